@@ -1,0 +1,4 @@
+#include "app/VariDec.h"
+
+TStringList* LinkKeywords = nullptr;
+TStringList* FolderHistory = nullptr;

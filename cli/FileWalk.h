@@ -1,0 +1,19 @@
+// Finding the files a converter argument names.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class TPathKind { File, Folder, Missing };
+
+// What a path names (a symbolic link counts as what it leads to).
+TPathKind KindOfPath(const std::string& path);
+
+// Whether the name ends in .html, .htm or .shtml, letter case ignored.
+bool HasHtmlExtension(const std::string& name);
+
+// The HTML files of a folder (and with `recursive` of its sub-folders), in
+// name order, folders' files after the folder's own. Symbolic links inside the
+// folder are not followed. Folders that can't be read are reported in `unreadable`.
+void ListHtmlFiles(const std::string& folder, bool recursive, std::vector<std::string>& files,
+                   std::vector<std::string>& unreadable);

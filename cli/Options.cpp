@@ -1,0 +1,93 @@
+#include "cli/Options.h"
+
+const char kCliUsage[] =
+    "Usage: hrefmend [OPTION]... PATH...\n"
+    "Rewrites the links of HTML files in place so that every link names a bare file:\n"
+    "the double-quoted URL after the first HREF=, IMG SRC= and BACKGROUND= of each\n"
+    "line (letter case ignored) is cut down to the text after its last \"/\".\n"
+    "\n"
+    "A file given as PATH is converted whatever its extension. A folder given as PATH\n"
+    "has its files ending in .html, .htm or .shtml converted (letter case ignored).\n"
+    "A file in which a link changed is written back with CR LF after every line;\n"
+    "other files are not touched. The new content is written beside the old one and\n"
+    "only then takes its place, so a failure never leaves a file cut short.\n"
+    "\n"
+    "  -n, --dry-run        report what would change; write nothing\n"
+    "  -r, --recursive      also convert the files of sub-folders of folder PATHs\n"
+    "      --diff           print each changed line before and after\n"
+    "  -q, --quiet          print failures and nothing else\n"
+    "      --codepage CP    how text is read when searching for the keywords:\n"
+    "                       932 (default; Japanese double-byte text, Shift_JIS) or\n"
+    "                       utf-8 (UTF-8 and single-byte code pages)\n"
+    "  -h, --help           show this help and exit\n"
+    "\n"
+    "Exit status: 0 when every file was handled, 1 when a file failed (the others\n"
+    "are still converted), 2 on a usage error.\n";
+
+namespace {
+
+bool SetCodePage(const std::string& value, CliOptions& options, std::string& error)
+{
+    if (value == "932" || value == "cp932" || value == "shift_jis") {
+        options.CodePage932 = true;
+        return true;
+    }
+    if (value == "utf-8" || value == "utf8" || value == "UTF-8" || value == "65001") {
+        options.CodePage932 = false;
+        return true;
+    }
+    error = "unknown code page '" + value + "' (use 932 or utf-8)";
+    return false;
+}
+
+}  // namespace
+
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error)
+{
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            options.Paths.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "-n" || arg == "--dry-run") {
+            options.DryRun = true;
+        } else if (arg == "-r" || arg == "--recursive") {
+            options.Recursive = true;
+        } else if (arg == "--diff") {
+            options.Diff = true;
+        } else if (arg == "-q" || arg == "--quiet") {
+            options.Quiet = true;
+        } else if (arg == "-h" || arg == "--help") {
+            options.Help = true;
+        } else if (arg == "--codepage") {
+            if (i + 1 >= args.size()) {
+                error = "--codepage needs a value (932 or utf-8)";
+                return false;
+            }
+            if (!SetCodePage(args[++i], options, error)) return false;
+        } else if (arg.rfind("--codepage=", 0) == 0) {
+            if (!SetCodePage(arg.substr(11), options, error)) return false;
+        } else if (arg.size() > 2 && arg[1] != '-') {
+            // Short options run together: -nr.
+            for (std::size_t j = 1; j < arg.size(); ++j) {
+                switch (arg[j]) {
+                case 'n': options.DryRun = true; break;
+                case 'r': options.Recursive = true; break;
+                case 'q': options.Quiet = true; break;
+                case 'h': options.Help = true; break;
+                default: error = std::string("unknown option '-") + arg[j] + "'"; return false;
+                }
+            }
+        } else {
+            error = "unknown option '" + arg + "'";
+            return false;
+        }
+    }
+    if (!options.Help && options.Paths.empty()) {
+        error = "no PATH given";
+        return false;
+    }
+    return true;
+}

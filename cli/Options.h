@@ -1,0 +1,21 @@
+// The command line of the converter.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct CliOptions {
+    bool DryRun = false;
+    bool Recursive = false;
+    bool Diff = false;
+    bool Quiet = false;
+    bool Help = false;
+    bool CodePage932 = true;  // false: UTF-8 and single-byte code pages
+    std::vector<std::string> Paths;
+};
+
+// Parses the arguments after the program name. On a usage error returns false
+// and sets `error`.
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+
+extern const char kCliUsage[];

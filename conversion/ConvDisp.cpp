@@ -1,0 +1,143 @@
+#include "conversion/ConvDisp.h"
+
+#include "conversion/Messages.h"
+#include "conversion/Util.h"
+#include "vcl/Application.h"
+#include "vcl/StringList.h"
+
+namespace {
+
+constexpr char kDialogFont[] = "ＭＳ Ｐゴシック";
+constexpr char kFixedFont[] = "Courier New";
+
+// The progress window of the run in progress; nullptr when none runs.
+TConvDispDlg* ActiveRun = nullptr;
+
+template <typename T>
+T* Make(TConvDispDlg* form, TWinControl* parent, int left, int top, int width, int height,
+        const std::string& caption = std::string())
+{
+    T* control = new T(form);
+    control->SetBounds(left, top, width, height);
+    control->SetCaption(caption);
+    control->SetParent(parent);
+    return control;
+}
+
+}  // namespace
+
+TConvDispDlg::TConvDispDlg(TComponent* owner) : TForm(owner)
+{
+    BeginLoading();
+    SetCaption("変換");
+    BorderStyle = TFormBorderStyle::bsDialog;
+    SystemMenu = false;
+    Position = TPosition::poScreenCenter;
+    Font().Name = kDialogFont;
+    Font().Size = 9;
+    SetClientSize(391, 153);
+
+    Panel1 = Make<TPanel>(this, this, 8, 8, 375, 52);
+    Panel1->BevelInner = TBevelCut::bvLowered;
+    Label1 = Make<TLabel>(this, Panel1, 8, 10, 62, 14, "フォルダ名：");
+    FolderNameSText = Make<TStaticText>(this, Panel1, 70, 7, 297, 18);
+    Label3 = Make<TLabel>(this, Panel1, 8, 30, 62, 14, "ファイル名：");
+    FileNameSText = Make<TStaticText>(this, Panel1, 70, 27, 297, 18);
+
+    Panel2 = Make<TPanel>(this, this, 8, 66, 375, 30);
+    Panel2->BevelInner = TBevelCut::bvLowered;
+    Label2 = Make<TLabel>(this, Panel2, 8, 8, 122, 14, "変換済みファイル数：");
+    FileNumSText = Make<TStaticText>(this, Panel2, 132, 5, 110, 18);
+    FileNumSText->Alignment = TAlignment::taCenter;
+    FileNumSText->ParentFont = false;
+    FileNumSText->Font().Name = kFixedFont;
+
+    ProgressBar = Make<TProgressBar>(this, this, 8, 104, 322, 16);
+    ProgressBar->Min = 0;
+    ProgressBar->Max = 100;
+    ProgDisp = Make<TLabel>(this, this, 334, 104, 49, 16, "100%");
+    ProgDisp->Alignment = TAlignment::taRightJustify;
+    ProgDisp->ParentFont = false;
+    ProgDisp->Font().Name = kFixedFont;
+
+    CancelButton = Make<TButton>(this, this, 158, 124, 75, 24, "中止(&C)");
+    CancelButton->Cancel = true;
+    CancelButton->OnClick = [this](TWinControl* sender) { CancelButtonClick(sender); };
+    CancelChkBox = Make<TCheckBox>(this, this, 8, 128, 100, 17, "中止フラグ");
+    CancelChkBox->SetVisible(false);
+    EndLoading();
+}
+
+void TConvDispDlg::CancelButtonClick(TWinControl*)
+{
+    RequestCancel();
+    CancelButton->SetEnabled(false);  // once is enough: the run stops before its next item
+}
+
+void TConvDispDlg::ShowProgress(const std::string& caption, int k, int n)
+{
+    const int percent = n > 0 ? static_cast<int>(static_cast<long long>(k) * 100 / n) : 100;
+    FileNameSText->SetCaption(caption);
+    FileNumSText->SetCaption(std::to_string(k) + "/" + std::to_string(n));
+    ProgDisp->SetCaption(std::to_string(percent) + "%");
+    ProgressBar->SetPosition(percent);
+    if (HandleAllocated()) UpdateWindow(Handle());
+}
+
+namespace {
+
+// Marks the run in progress for as long as it lasts, however it ends.
+class RunScope {
+public:
+    explicit RunScope(TConvDispDlg* dialog) { ActiveRun = dialog; }
+    ~RunScope() { ActiveRun = nullptr; }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+};
+
+}  // namespace
+
+bool ConversionInProgress()
+{
+    return ActiveRun != nullptr;
+}
+
+void CancelConversion()
+{
+    if (ActiveRun) ActiveRun->RequestCancel();
+}
+
+TConversionOutcome RunConversion(const std::string& folder, const std::vector<TConversionItem>& itemsGiven,
+                                 const TStringList& keywords)
+{
+    const std::vector<TConversionItem> items = itemsGiven;
+    int n = 0;
+    for (const TConversionItem& item : items) n += item.Selected ? 1 : 0;
+    if (n == 0) return TConversionOutcome::NothingSelected;
+    if (ConversionInProgress()) return TConversionOutcome::Busy;
+
+    TConvDispDlg dialog(nullptr);
+    RunScope scope(&dialog);
+    dialog.FolderNameSText->SetCaption(folder);
+    dialog.Show();
+
+    bool cancelled = false;
+    int k = 0;
+    for (const TConversionItem& item : items) {
+        if (!item.Selected) continue;
+        if (dialog.CancelRequested()) {
+            cancelled = true;
+            break;
+        }
+        ++k;
+        const std::string path = JoinFolderFile(folder, item.FileName.empty() ? item.Caption : item.FileName);
+        if (!IsFolderPath(path)) {
+            dialog.ShowProgress(item.Caption, k, n);
+            ConvertFile(path, keywords);
+        }
+        Application->ProcessMessages();
+    }
+    Application->MessageBox(cancelled ? kCancelledText : kConvertedText, MB_OK);
+    dialog.Close();
+    return cancelled ? TConversionOutcome::Cancelled : TConversionOutcome::Completed;
+}

@@ -1,0 +1,40 @@
+#include "conversion/FileConversion.h"
+
+#include "conversion/FileStore.h"
+
+namespace {
+
+// Counts what a dry run would write.
+class CountingWriter final : public TextWriter {
+public:
+    void Begin() override {}
+    void Write(std::string_view bytes) override { Count += bytes.size(); }
+    std::uint64_t Count = 0;
+};
+
+}  // namespace
+
+FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
+                                        const LeadBytes& lead, ConversionObserver* observer, TWriteMode mode)
+{
+    const std::string bytes = ReadFileBytes(path);
+    FileConversionResult result;
+    result.BytesRead = bytes.size();
+
+    if (mode == TWriteMode::DryRun) {
+        CountingWriter counter;
+        const TextConversionResult text = ConvertText(bytes, keys, lead, counter, observer);
+        result.Changed = text.Changed;
+        result.LinksRewritten = text.LinksRewritten;
+        result.BytesWritten = counter.Count;
+        return result;
+    }
+
+    SafeFileWriter writer(path);
+    const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer);
+    if (text.Changed) writer.Commit();
+    result.Changed = text.Changed;
+    result.LinksRewritten = text.LinksRewritten;
+    result.BytesWritten = writer.BytesWritten();
+    return result;
+}

@@ -1,0 +1,23 @@
+// Converting one file in place: read it whole, apply the rule to every line,
+// and write it back (safely) only when a line changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/LineModel.h"
+
+struct FileConversionResult {
+    bool Changed = false;
+    std::uint64_t LinksRewritten = 0;
+    std::uint64_t BytesRead = 0;
+    std::uint64_t BytesWritten = 0;  // what was (or, on a dry run, would be) written
+};
+
+enum class TWriteMode { Write, DryRun };
+
+// Raises EFileError. `keys` as MakeLinkKeys gives them.
+FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
+                                        const LeadBytes& lead, ConversionObserver* observer = nullptr,
+                                        TWriteMode mode = TWriteMode::Write);

@@ -1,0 +1,43 @@
+// The platform-independent half of SafeFileWriter: buffering.
+#include "conversion/FileStore.h"
+
+#include "conversion/FileStoreImpl.h"
+
+namespace {
+constexpr std::size_t kBufferSize = 1 << 20;
+}
+
+SafeFileWriter::SafeFileWriter(std::string path) : FPath(std::move(path)) {}
+
+SafeFileWriter::~SafeFileWriter() = default;  // TImpl's destructor removes an uncommitted temporary file
+
+void SafeFileWriter::Begin()
+{
+    FImpl = std::make_unique<TImpl>(FPath);
+    FBuffer.reserve(kBufferSize);
+}
+
+void SafeFileWriter::Write(std::string_view bytes)
+{
+    if (FBuffer.size() + bytes.size() > kBufferSize) Flush();
+    if (bytes.size() >= kBufferSize) {
+        FImpl->WriteAll(bytes);
+    } else {
+        FBuffer.append(bytes);
+    }
+    FBytesWritten += bytes.size();
+}
+
+void SafeFileWriter::Flush()
+{
+    if (FBuffer.empty()) return;
+    FImpl->WriteAll(FBuffer);
+    FBuffer.clear();
+}
+
+void SafeFileWriter::Commit()
+{
+    if (!FImpl) FImpl = std::make_unique<TImpl>(FPath);  // an empty new content still replaces the old
+    Flush();
+    FImpl->Commit();
+}

@@ -1,0 +1,46 @@
+// Reading a whole file, and replacing a file's content so that a failure at
+// any point leaves the old content intact: the new content goes to a temporary
+// file beside the old one, is flushed to disk, and only then takes its place.
+// One implementation per platform (FileStorePosix.cpp, FileStoreWin32.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "conversion/LineModel.h"
+
+// The file's bytes. The file is opened for reading only, and other programs may
+// read it meanwhile but not write it. Raises EFileError(OpenRead).
+std::string ReadFileBytes(const std::string& path);
+
+// A TextWriter whose text replaces the content of one existing file on Commit.
+// Until then the file is untouched; a writer destroyed without Commit removes
+// its temporary file.
+class SafeFileWriter final : public TextWriter {
+public:
+    explicit SafeFileWriter(std::string path);
+    ~SafeFileWriter() override;
+    SafeFileWriter(const SafeFileWriter&) = delete;
+    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+
+    // Checks that the file may be written (a read-only, hidden or system file,
+    // or one another program holds, may not: EFileError(OpenWrite)) and creates
+    // the temporary file.
+    void Begin() override;
+    // Raises EFileError(WriteFailed) when the disk takes less than it is given.
+    void Write(std::string_view bytes) override;
+    // Puts the new content in place of the old.
+    void Commit();
+
+    std::uint64_t BytesWritten() const { return FBytesWritten; }
+
+private:
+    struct TImpl;
+    void Flush();
+
+    std::string FPath;
+    std::unique_ptr<TImpl> FImpl;
+    std::string FBuffer;
+    std::uint64_t FBytesWritten = 0;
+};

@@ -1,0 +1,124 @@
+// POSIX file store: the command-line converter on Linux.
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "conversion/FileError.h"
+#include "conversion/FileStore.h"
+#include "conversion/FileStoreImpl.h"
+
+namespace {
+
+using TKind = EFileError::TKind;
+
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : FFd(fd) {}
+    ~UniqueFd()
+    {
+        if (FFd >= 0) ::close(FFd);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int Get() const { return FFd; }
+
+private:
+    int FFd;
+};
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string ReadFileBytes(const std::string& path)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) throw EFileError(TKind::OpenRead, path, errno);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) throw EFileError(TKind::OpenRead, path, errno);
+    if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, EISDIR);
+
+    std::string bytes;
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+    std::size_t got = 0;
+    for (;;) {
+        if (got == bytes.size()) bytes.resize(bytes.size() + (64 << 10));  // the file grew meanwhile
+        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EFileError(TKind::OpenRead, path, errno);
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path)
+{
+    // A symbolic link keeps pointing at the converted file: write where it leads.
+    char resolved[PATH_MAX];
+    Target = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+
+    struct stat st {};
+    if (::stat(Target.c_str(), &st) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenWrite, Path, EISDIR);
+    // A file without the owner's write bit is read-only, even to the superuser.
+    if (!(st.st_mode & S_IWUSR)) throw EFileError(TKind::OpenWrite, Path, EACCES);
+    {
+        UniqueFd probe(::open(Target.c_str(), O_WRONLY | O_CLOEXEC));
+        if (probe.Get() < 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    }
+
+    std::string pattern = FolderOf(Target) + "/." + NameOf(Target) + ".hrefmend-XXXXXX";
+    File = ::mkstemp(pattern.data());
+    if (File < 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    TempPath = pattern;
+    ::fchmod(File, st.st_mode & 07777);
+    if (::fchown(File, st.st_uid, st.st_gid) != 0) {
+        // Only the superuser may give a file away; the owner's own file keeps its owner anyway.
+    }
+}
+
+SafeFileWriter::TImpl::~TImpl()
+{
+    if (File >= 0) ::close(File);
+    if (!Committed && !TempPath.empty()) ::unlink(TempPath.c_str());
+}
+
+void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(File, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw EFileError(TKind::WriteFailed, Path, n < 0 ? errno : ENOSPC);
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void SafeFileWriter::TImpl::Commit()
+{
+    if (::fsync(File) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
+    const int fd = File;
+    File = -1;
+    if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
+    if (::rename(TempPath.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    Committed = true;
+    UniqueFd folder(::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.Get() >= 0) ::fsync(folder.Get());
+}

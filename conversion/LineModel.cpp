@@ -1,0 +1,203 @@
+#include "conversion/LineModel.h"
+
+#include <algorithm>
+#include <cstring>
+
+std::vector<std::string_view> SplitLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+std::string JoinLinesCrlf(const std::vector<std::string>& lines)
+{
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> MakeLinkKeys(const std::vector<std::string>& keywords)
+{
+    std::vector<std::string> keys;
+    for (std::string key : keywords) {
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; });
+        keys.push_back(key + "=");
+    }
+    return keys;
+}
+
+namespace {
+
+inline bool IsBreak(char c) { return c == '\r' || c == '\n'; }
+
+// Index of the first CR or LF in [from, end), or end.
+std::size_t FindBreak(std::string_view text, std::size_t from, std::size_t end)
+{
+    const char* p = text.data() + from;
+    const char* e = text.data() + end;
+    while (p < e && !IsBreak(*p)) ++p;
+    return static_cast<std::size_t>(p - text.data());
+}
+
+// Offset just after the line break that starts at `at` (CR LF counts as one).
+std::size_t SkipBreak(std::string_view text, std::size_t at)
+{
+    if (at >= text.size()) return at;
+    if (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') return at + 2;
+    return at + 1;
+}
+
+// Writes whole lines of `text` with every line break made CR LF. A last line
+// without a break gets one.
+void WriteLinesCrlf(std::string_view text, TextWriter& writer)
+{
+    std::size_t run = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t brk = FindBreak(text, i, text.size());
+        if (brk == text.size()) break;
+        if (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') {
+            i = brk + 2;  // already CR LF: stays in the run
+            continue;
+        }
+        writer.Write(text.substr(run, brk - run));
+        writer.Write("\r\n");
+        i = run = brk + 1;
+    }
+    writer.Write(text.substr(run));
+    if (!text.empty() && !IsBreak(text.back())) writer.Write("\r\n");
+}
+
+// Finds, from `from` on, the start of the next keyword hit of any key, by the
+// keys' shared last byte "=" (each key ends with it). The hit need not start on
+// a character: the caller checks that within its line.
+class KeywordScanner {
+public:
+    KeywordScanner(std::string_view text, const std::vector<std::string>& keys) : FText(text), FKeys(keys)
+    {
+        FAllEndInEquals = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](const std::string& k) {
+            return !k.empty() && k.back() == '=';
+        });
+    }
+
+    // Offset of the end of the next hit (the "=") at or after `from`, or npos.
+    std::size_t NextHitLineCandidate(std::size_t from) const
+    {
+        if (!FAllEndInEquals) return from < FText.size() ? from : std::string_view::npos;
+        while (from < FText.size()) {
+            const void* hit = std::memchr(FText.data() + from, '=', FText.size() - from);
+            if (!hit) return std::string_view::npos;
+            const std::size_t eq = static_cast<const char*>(hit) - FText.data();
+            for (const std::string& key : FKeys) {
+                if (eq + 1 >= key.size() && EndsWithKey(eq + 1, key)) return eq;
+            }
+            from = eq + 1;
+        }
+        return std::string_view::npos;
+    }
+
+private:
+    bool EndsWithKey(std::size_t end, const std::string& key) const
+    {
+        const char* p = FText.data() + end - key.size();
+        for (std::size_t i = 0; i < key.size(); ++i) {
+            char c = p[i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            if (c != key[i]) return false;
+        }
+        return true;
+    }
+
+    std::string_view FText;
+    const std::vector<std::string>& FKeys;
+    bool FAllEndInEquals = false;
+};
+
+// Number of line breaks in [from, to), both ends line starts (CR LF is one).
+std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::size_t count = 0;
+    for (std::size_t brk = FindBreak(text, from, to); brk < to; brk = FindBreak(text, from, to)) {
+        ++count;
+        from = SkipBreak(text, brk);
+    }
+    return count;
+}
+
+// Bytes scanned between two calls of the observer's Yield.
+constexpr std::size_t kYieldEveryBytes = 1 << 20;
+
+}  // namespace
+
+TextConversionResult ConvertText(std::string_view text, const std::vector<std::string>& keys,
+                                 const LeadBytes& lead, TextWriter& writer, ConversionObserver* observer)
+{
+    TextConversionResult result;
+    if (keys.empty()) return result;
+    const KeywordScanner scanner(text, keys);
+
+    std::size_t pending = 0;    // start of the lines not yet written (once writing began)
+    std::size_t lineStart = 0;  // start of the line being looked at
+    std::size_t scanned = 0;    // no break lies in [lineStart, scanned)
+    std::size_t lineNumber = 1;  // number of the line at `counted`
+    std::size_t counted = 0;
+    std::size_t nextYield = kYieldEveryBytes;
+    std::string line;
+
+    for (std::size_t from = 0;;) {
+        const std::size_t eq = scanner.NextHitLineCandidate(from);
+        if (eq == std::string_view::npos) break;
+        if (observer && eq >= nextYield) {
+            observer->Yield();
+            nextYield = eq + kYieldEveryBytes;
+        }
+        // Move the line start up to the line that holds the hit.
+        for (std::size_t brk = FindBreak(text, scanned, eq); brk < eq; brk = FindBreak(text, scanned, eq))
+            lineStart = scanned = SkipBreak(text, brk);
+        scanned = eq;
+
+        const std::size_t lineEnd = FindBreak(text, eq, text.size());
+        const std::string_view original = text.substr(lineStart, lineEnd - lineStart);
+        line.assign(original);
+        bool changed = false;
+        for (const std::string& key : keys) {
+            if (ConvertLinkLine(key, line, lead)) {
+                changed = true;
+                ++result.LinksRewritten;
+            }
+        }
+        if (changed) {
+            if (!result.Changed) {
+                writer.Begin();
+                result.Changed = true;
+            }
+            WriteLinesCrlf(text.substr(pending, lineStart - pending), writer);
+            writer.Write(line);
+            writer.Write("\r\n");
+            if (observer) {
+                lineNumber += CountLineBreaks(text, counted, lineStart);
+                counted = lineStart;
+                observer->LineChanged(lineNumber, original, line);
+                observer->Yield();
+            }
+            pending = SkipBreak(text, lineEnd);
+        }
+        lineStart = scanned = from = SkipBreak(text, lineEnd);
+        if (from >= text.size()) break;
+    }
+    if (result.Changed) WriteLinesCrlf(text.substr(pending), writer);
+    return result;
+}

@@ -1,0 +1,42 @@
+// The link rule: cuts the quoted URL after an attribute keyword down to a bare
+// file name. Portable: no platform headers, so it is tested and fuzzed natively.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// Which bytes start a double-byte character in the ANSI code page in force.
+// The search never matches inside a double-byte character.
+class LeadBytes {
+public:
+    // Code page 932: lead bytes 0x81-0x9F and 0xE0-0xFC.
+    static LeadBytes CodePage932();
+    // UTF-8 and single-byte code pages: no double-byte pairs.
+    static LeadBytes None();
+    static LeadBytes FromTable(const std::array<bool, 256>& table) { return LeadBytes(table); }
+
+    bool IsLead(unsigned char byte) const { return FTable[byte]; }
+
+private:
+    explicit LeadBytes(const std::array<bool, 256>& table) : FTable(table) {}
+    std::array<bool, 256> FTable;
+};
+
+// Returns the part of `url` after its last "/": a URL without "/" comes back
+// unchanged, one that ends in "/" gives the empty string.
+std::string CutUrlToFileName(std::string_view url);
+
+// Byte offset of the first match of `key` in `line` that starts on a character,
+// comparing ASCII letters without regard to case (what upper-casing the line
+// and the key would give: the keys are ASCII, and a single-byte character that
+// upper-cases to an ASCII letter is one already). npos when there is none.
+std::size_t FindKeyword(std::string_view line, std::string_view key, const LeadBytes& lead,
+                        std::size_t from = 0);
+
+// Rewrites the quoted URL after the first occurrence of `key` (a keyword with
+// "=" appended, upper case) in `line`. Returns true when the line changed; the
+// line is then shorter by the cut-off part. Returns false and leaves the line
+// untouched otherwise. Allocates nothing.
+bool ConvertLinkLine(std::string_view key, std::string& line, const LeadBytes& lead);

@@ -1,0 +1,40 @@
+#include "conversion/Util.h"
+
+#include <windows.h>
+
+#include "conversion/FileConversion.h"
+#include "conversion/SystemCodePage.h"
+#include "vcl/Application.h"
+#include "vcl/StringList.h"
+
+std::string JoinFolderFile(const std::string& folder, const std::string& name)
+{
+    if (folder.empty()) return std::string();
+    // "表" ends in byte 0x5C in code page 932 without being a "\": compare characters.
+    if (EndsWithBackslash(folder, SystemLeadBytes())) return folder + name;
+    return folder + "\\" + name;
+}
+
+bool IsFolderPath(const std::string& path)
+{
+    // A failed call answers INVALID_FILE_ATTRIBUTES, all bits set: a folder.
+    return (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+namespace {
+
+class KeepWindowsAlive final : public ConversionObserver {
+public:
+    void Yield() override
+    {
+        if (Application) Application->ProcessMessagesIfDue();
+    }
+};
+
+}  // namespace
+
+void ConvertFile(const std::string& path, const TStringList& keywords)
+{
+    KeepWindowsAlive observer;
+    ConvertFileInPlace(path, MakeLinkKeys(keywords.Items()), SystemLeadBytes(), &observer);
+}

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <dirent.h>
+#include <fcntl.h>
+#include <fstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "conversion/FileConversion.h"
+#include "conversion/FileError.h"
+
+namespace {
+
+const std::vector<std::string> kKeys = MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"});
+
+class FileConversionTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/hrefmend-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        Folder = pattern;
+    }
+    void TearDown() override { (void)std::system(("rm -rf '" + Folder + "'").c_str()); }
+
+    std::string Make(const std::string& name, const std::string& bytes)
+    {
+        const std::string path = Folder + "/" + name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path;
+    }
+    static std::string Read(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::vector<std::string> FolderNames() const
+    {
+        std::vector<std::string> names;
+        DIR* dir = opendir(Folder.c_str());
+        while (const dirent* e = readdir(dir))
+            if (e->d_name[0] != '.' || (std::string(e->d_name) != "." && std::string(e->d_name) != ".."))
+                names.push_back(e->d_name);
+        closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    static EFileError::TKind FailureOf(const std::string& path)
+    {
+        try {
+            ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932());
+        } catch (const EFileError& e) {
+            EXPECT_EQ(e.Path(), path);
+            return e.Kind();
+        }
+        ADD_FAILURE() << "no error for " << path;
+        return EFileError::TKind::WriteFailed;
+    }
+
+    std::string Folder;
+};
+
+TEST_F(FileConversionTest, ChangedFileIsRewrittenWithCrlfAndKeepsItsMode)
+{
+    const std::string path = Make("a.html", "<a href=\"d/x.html\">\nend");
+    chmod(path.c_str(), 0640);
+    const auto result = ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932());
+    EXPECT_TRUE(result.Changed);
+    EXPECT_EQ(result.BytesRead, 23u);
+    EXPECT_EQ(Read(path), "<a href=\"x.html\">\r\nend\r\n");
+    struct stat st {};
+    stat(path.c_str(), &st);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"a.html"});  // no temporary file left
+}
+
+TEST_F(FileConversionTest, UnchangedFileIsNeverWritten)
+{
+    const std::string path = Make("a.html", "<a href=\"x.html\">\nno CRLF here\r");
+    struct stat before {};
+    stat(path.c_str(), &before);
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, path.c_str(), old, 0);
+    EXPECT_FALSE(ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932()).Changed);
+    struct stat after {};
+    stat(path.c_str(), &after);
+    EXPECT_EQ(after.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(Read(path), "<a href=\"x.html\">\nno CRLF here\r");
+}
+
+TEST_F(FileConversionTest, DryRunCountsButWritesNothing)
+{
+    const std::string path = Make("a.html", "<a href=\"d/x.html\">\n");
+    const auto result = ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932(), nullptr, TWriteMode::DryRun);
+    EXPECT_TRUE(result.Changed);
+    EXPECT_EQ(result.BytesWritten, 19u);
+    EXPECT_EQ(Read(path), "<a href=\"d/x.html\">\n");
+}
+
+TEST_F(FileConversionTest, SymbolicLinkStaysALinkToTheConvertedFile)
+{
+    const std::string target = Make("real.html", "<a href=\"d/x.html\">");
+    const std::string link = Folder + "/link.html";
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    ConvertFileInPlace(link, kKeys, LeadBytes::CodePage932());
+    struct stat st {};
+    lstat(link.c_str(), &st);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(Read(target), "<a href=\"x.html\">\r\n");
+}
+
+TEST_F(FileConversionTest, FailuresNameTheFileAndLeaveItAlone)
+{
+    EXPECT_EQ(FailureOf(Folder + "/missing.html"), EFileError::TKind::OpenRead);
+    EXPECT_EQ(FailureOf(Folder), EFileError::TKind::OpenRead);
+
+    // Read-only refuses writing even to the superuser.
+    const std::string readOnly = Make("ro.html", "<a href=\"d/x.html\">");
+    chmod(readOnly.c_str(), 0444);
+    EXPECT_EQ(FailureOf(readOnly), EFileError::TKind::OpenWrite);
+    EXPECT_EQ(Read(readOnly), "<a href=\"d/x.html\">");
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"ro.html"});
+}
+
+TEST_F(FileConversionTest, WriteFailingPartWayLeavesTheOldContent)
+{
+    // A file-size limit below the new content makes the disk refuse part-way,
+    // as a full disk would.
+    std::string content;
+    for (int i = 0; i < 20000; ++i) content += "<a href=\"dir/page" + std::to_string(i) + ".html\">\n";
+    const std::string path = Make("big.html", content);
+
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const EFileError::TKind kind = FailureOf(path);
+    setrlimit(RLIMIT_FSIZE, &old);
+
+    EXPECT_EQ(kind, EFileError::TKind::WriteFailed);
+    EXPECT_EQ(Read(path), content);
+    EXPECT_EQ(FolderNames(), std::vector<std::string>{"big.html"});
+}
+
+TEST(FileError, MessagesCarryThePath)
+{
+    EXPECT_EQ(EFileError(EFileError::TKind::OpenRead, "C:\\a.html", 2).Message(), "ファイル C:\\a.html は開けません");
+    EXPECT_EQ(EFileError(EFileError::TKind::OpenWrite, "x%s", 5).Message(), "ファイル x%s を作成できません");
+    EXPECT_EQ(EFileError(EFileError::TKind::WriteFailed, "x", 28).Message(), "ストリームへの書き込みエラー");
+}
+
+}  // namespace

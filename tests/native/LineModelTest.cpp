@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "conversion/LineModel.h"
+
+namespace {
+
+using namespace std::literals;
+
+class StringWriter final : public TextWriter {
+public:
+    void Begin() override { ++Begun; }
+    void Write(std::string_view bytes) override { Text.append(bytes); }
+    int Begun = 0;
+    std::string Text;
+};
+
+const std::vector<std::string> kKeys = MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"});
+
+// The line model and the rule, step by step: what ConvertText must equal.
+std::pair<bool, std::string> ConvertByLines(std::string_view text, const LeadBytes& lead)
+{
+    std::vector<std::string> lines;
+    bool changed = false;
+    for (std::string_view view : SplitLines(text)) {
+        std::string line(view);
+        for (const std::string& key : kKeys) changed |= ConvertLinkLine(key, line, lead);
+        lines.push_back(line);
+    }
+    return {changed, changed ? JoinLinesCrlf(lines) : std::string()};
+}
+
+TEST(SplitLines, LineBreaks)
+{
+    using Lines = std::vector<std::string_view>;
+    const std::pair<std::string, Lines> cases[] = {
+        {"", {}},
+        {"a", {"a"}},
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\rb", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\n\rb", {"a", "", "b"}},
+        {"\r\n", {""}},
+        {"\n\n", {"", ""}},
+        {"a\r\r\nb", {"a", "", "b"}},
+        {"a\0b\n"s, {"a\0b"sv}},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(SplitLines(text), expected) << testing::PrintToString(text);
+}
+
+TEST(ConvertText, WritesEveryLineWithCrlfWhenALinkChanged)
+{
+    StringWriter writer;
+    const auto result = ConvertText("<a href=\"x/a.html\">\nplain\rlast", kKeys, LeadBytes::CodePage932(), writer);
+    EXPECT_TRUE(result.Changed);
+    EXPECT_EQ(result.LinksRewritten, 1u);
+    EXPECT_EQ(writer.Begun, 1);
+    EXPECT_EQ(writer.Text, "<a href=\"a.html\">\r\nplain\r\nlast\r\n");
+}
+
+TEST(ConvertText, LeavesTheWriterAloneWhenNothingChanged)
+{
+    StringWriter writer;
+    const auto result =
+        ConvertText("<a href=\"a.html\">\n<img src=\"b.gif\">\nno links", kKeys, LeadBytes::CodePage932(), writer);
+    EXPECT_FALSE(result.Changed);
+    EXPECT_EQ(writer.Begun, 0);
+    EXPECT_TRUE(writer.Text.empty());
+}
+
+TEST(ConvertText, UpToThreeLinksALine)
+{
+    StringWriter writer;
+    const auto result = ConvertText(
+        R"(<body background="i/bg.gif"><a href="a/1.html"><img src="i/p.gif"><a href="b/2.html">)", kKeys,
+        LeadBytes::CodePage932(), writer);
+    EXPECT_EQ(result.LinksRewritten, 3u);
+    EXPECT_EQ(writer.Text, "<body background=\"bg.gif\"><a href=\"1.html\"><img src=\"p.gif\"><a href=\"b/2.html\">\r\n");
+}
+
+TEST(ConvertText, ReportsChangedLinesWithTheirNumbers)
+{
+    struct Recorder final : ConversionObserver {
+        void LineChanged(std::uint64_t n, std::string_view before, std::string_view after) override
+        {
+            Seen.push_back(std::to_string(n) + ":" + std::string(before) + ">" + std::string(after));
+        }
+        std::vector<std::string> Seen;
+    } recorder;
+    StringWriter writer;
+    ConvertText("a\r\nHREF=\"x/1\"\n\rb\rHREF=\"y/2\"", kKeys, LeadBytes::CodePage932(), writer, &recorder);
+    EXPECT_EQ(recorder.Seen, (std::vector<std::string>{"2:HREF=\"x/1\">HREF=\"1\"", "5:HREF=\"y/2\">HREF=\"2\""}));
+}
+
+// Random texts built from the pieces that matter: keywords in both cases,
+// quotes, slashes, every kind of line break, double-byte characters (whole and
+// cut), NUL. The one-pass conversion must equal the line-by-line model.
+TEST(ConvertText, EqualsTheLineModelOnRandomTexts)
+{
+    const std::vector<std::string> pieces = {
+        "HREF=", "href=", "IMG SRC=", "img src=", "BACKGROUND=", "Background=", "\"", "'", "/", "a", "x.html", " ",
+        "\r\n", "\r", "\n", "\n\r", "\x82\xa0", "\x83", "H", "=", "\x81", "\0"s, "\xe0\x40", "<a ", ">"};
+    std::mt19937 random(12345);
+    for (const LeadBytes& lead : {LeadBytes::CodePage932(), LeadBytes::None()}) {
+        for (int round = 0; round < 20000; ++round) {
+            std::string text;
+            const int count = static_cast<int>(random() % 24);
+            for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+            StringWriter writer;
+            const auto result = ConvertText(text, kKeys, lead, writer);
+            const auto expected = ConvertByLines(text, lead);
+            ASSERT_EQ(result.Changed, expected.first) << testing::PrintToString(text);
+            ASSERT_EQ(writer.Text, expected.second) << testing::PrintToString(text);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,253 @@
+#include "vcl/Controls.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "vcl/Application.h"
+
+namespace {
+
+constexpr char kControlProperty[] = "Hrefmend.Control";
+constexpr char kOwnClassName[] = "HrefmendWindow";
+
+void RegisterOwnClass(WNDPROC proc)
+{
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(1));
+    wc.lpszClassName = kOwnClassName;
+    RegisterClassExA(&wc);
+    registered = true;
+}
+
+}  // namespace
+
+TWinControl::TWinControl(TComponent* owner) : TComponent(owner) {}
+
+TWinControl::~TWinControl()
+{
+    for (TWinControl* child : FChildren) child->FParent = nullptr;
+    SetParent(nullptr);
+    DestroyWnd();
+}
+
+TWinControl* TWinControl::FromHandle(HWND window)
+{
+    return window ? static_cast<TWinControl*>(GetPropA(window, kControlProperty)) : nullptr;
+}
+
+HWND TWinControl::Handle()
+{
+    if (!FHandle) {
+        CreateWnd();
+        CreateChildHandles();
+    }
+    return FHandle;
+}
+
+void TWinControl::CreateChildHandles()
+{
+    for (TWinControl* child : FChildren)
+        if (!child->FHandle) child->Handle();
+}
+
+void TWinControl::SetParent(TWinControl* parent)
+{
+    if (parent == FParent) return;
+    if (FParent) {
+        auto& siblings = FParent->FChildren;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    FParent = parent;
+    if (!parent) {
+        if (FHandle) DestroyWnd();
+        return;
+    }
+    parent->FChildren.push_back(this);
+    if (FHandle) {
+        ::SetParent(FHandle, parent->Handle());
+    } else if (parent->HandleAllocated()) {
+        Handle();
+    }
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height)
+{
+    FLeft = left;
+    FTop = top;
+    FWidth = width;
+    FHeight = height;
+    if (FHandle) MoveWindow(FHandle, left, top, width, height, TRUE);
+}
+
+void TWinControl::SetCaption(const std::string& caption)
+{
+    FCaption = caption;
+    if (FHandle) SetWindowTextA(FHandle, caption.c_str());
+}
+
+std::string TWinControl::Caption() const
+{
+    return FCaption;
+}
+
+void TWinControl::SetVisible(bool visible)
+{
+    FVisible = visible;
+    if (FHandle) ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE);
+}
+
+void TWinControl::SetEnabled(bool enabled)
+{
+    FEnabled = enabled;
+    if (FHandle) EnableWindow(FHandle, enabled);
+}
+
+HFONT TWinControl::EffectiveFont()
+{
+    if (ParentFont && FParent) {
+        FFont = FParent->Font();
+        return FParent->EffectiveFont();
+    }
+    return FFont.Handle();
+}
+
+void TWinControl::FontChanged()
+{
+    if (FHandle) SendMessageA(FHandle, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont()), TRUE);
+    for (TWinControl* child : FChildren)
+        if (child->ParentFont) child->FontChanged();
+}
+
+void TWinControl::CreateParams(TCreateParams& params)
+{
+    params.Style = WS_CHILD | WS_CLIPSIBLINGS | (FVisible ? WS_VISIBLE : 0) | (FEnabled ? 0 : WS_DISABLED);
+    params.X = FLeft;
+    params.Y = FTop;
+    params.Width = FWidth;
+    params.Height = FHeight;
+    params.Parent = FParent ? FParent->Handle() : nullptr;
+}
+
+void TWinControl::CreateWnd()
+{
+    TCreateParams params;
+    CreateParams(params);
+    const bool own = params.ClassName.empty();
+    if (own) RegisterOwnClass(&TWinControl::OwnWindowProc);
+    HWND window = CreateWindowExA(params.ExStyle, own ? kOwnClassName : params.ClassName.c_str(), FCaption.c_str(),
+                                  params.Style, params.X, params.Y, params.Width, params.Height, params.Parent,
+                                  nullptr, GetModuleHandleA(nullptr), own ? this : nullptr);
+    if (!window) throw Exception("CreateWindowEx failed for " + (own ? std::string(kOwnClassName) : params.ClassName));
+    if (!own) {
+        Attach(window);
+        SetWindowSubclass(window, &TWinControl::SubclassWindowProc, 1, reinterpret_cast<DWORD_PTR>(this));
+        FSubclassed = true;
+    }
+    SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(EffectiveFont()), FALSE);
+}
+
+void TWinControl::Attach(HWND window)
+{
+    FHandle = window;
+    SetPropA(window, kControlProperty, this);
+}
+
+void TWinControl::DestroyWnd()
+{
+    if (!FHandle) return;
+    HWND window = FHandle;
+    // Children's windows go with this one: forget them first.
+    for (TWinControl* child : FChildren) child->DestroyWnd();
+    if (FSubclassed) RemoveWindowSubclass(window, &TWinControl::SubclassWindowProc, 1);
+    FSubclassed = false;
+    RemovePropA(window, kControlProperty);
+    FHandle = nullptr;
+    DestroyWindow(window);
+}
+
+LRESULT TWinControl::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (FSubclassed) return DefSubclassProc(FHandle, message, wParam, lParam);
+    return DefWindowProcA(FHandle, message, wParam, lParam);
+}
+
+HBRUSH TWinControl::CtlColor(HDC dc)
+{
+    const COLORREF rgb = ColorToRGB(Color);
+    if (!FBrush || FBrushColor != rgb) {
+        FBrush.Reset(CreateSolidBrush(rgb));
+        FBrushColor = rgb;
+    }
+    SetBkColor(dc, rgb);
+    SetTextColor(dc, ColorToRGB(FFont.Color));
+    return FBrush.Get();
+}
+
+void TWinControl::Click()
+{
+    if (OnClick) OnClick(this);
+}
+
+LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COMMAND:
+        if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+            if (child != this && child->CNCommand(HIWORD(wParam))) return 0;
+        break;
+    case WM_NOTIFY: {
+        auto* header = reinterpret_cast<NMHDR*>(lParam);
+        LRESULT result = 0;
+        if (TWinControl* child = FromHandle(header->hwndFrom))
+            if (child != this && child->CNNotify(header, result)) return result;
+        break;
+    }
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN:
+        if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
+            if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
+                return reinterpret_cast<LRESULT>(brush);
+        break;
+    default:
+        break;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT TWinControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Exceptions cannot unwind through the system's frames: they end here, at
+    // the application's error report.
+    try {
+        return WndProc(message, wParam, lParam);
+    } catch (...) {
+        Application->HandleException();
+        return 0;
+    }
+}
+
+LRESULT CALLBACK TWinControl::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE) {
+        auto* control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+        control->Attach(window);
+    }
+    if (TWinControl* control = FromHandle(window)) return control->Dispatch(message, wParam, lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK TWinControl::SubclassWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                                 DWORD_PTR data)
+{
+    auto* control = reinterpret_cast<TWinControl*>(data);
+    if (control->FHandle != window) return DefSubclassProc(window, message, wParam, lParam);
+    return control->Dispatch(message, wParam, lParam);
+}
