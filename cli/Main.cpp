@@ -1,6 +1,5 @@
 // hrefmend: the command-line converter. Same rule, line model and safe write
 // as the program, for folders of pages on any system.
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +12,7 @@
 #define isatty _isatty
 #define fileno _fileno
 #else
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -22,6 +22,19 @@
 #include "conversion/FileError.h"
 
 namespace {
+
+// Milliseconds on a clock that only goes forward. (<chrono> is kept out: its
+// texts do not compile in the program's code page.)
+std::uint64_t MonotonicMilliseconds()
+{
+#ifdef _WIN32
+    return GetTickCount64();
+#else
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+#endif
+}
 
 std::string SystemErrorText(int code)
 {
@@ -52,13 +65,13 @@ std::string DescribeFailure(const EFileError& error)
 // A progress line on the terminal for runs long enough to need one.
 class ProgressLine {
 public:
-    explicit ProgressLine(bool enabled) : FEnabled(enabled), FStart(Clock::now()) {}
+    explicit ProgressLine(bool enabled) : FEnabled(enabled), FStart(MonotonicMilliseconds()) {}
 
     void Show(std::size_t done, std::size_t total)
     {
         if (!FEnabled) return;
-        const auto now = Clock::now();
-        if (now - FStart < std::chrono::milliseconds(500) || now - FLast < std::chrono::milliseconds(100)) return;
+        const std::uint64_t now = MonotonicMilliseconds();
+        if (now - FStart < 500 || now - FLast < 100) return;
         FLast = now;
         constexpr int kWidth = 30;
         const int filled = total ? static_cast<int>(done * kWidth / total) : kWidth;
@@ -78,10 +91,9 @@ public:
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
     bool FEnabled;
-    Clock::time_point FStart;
-    Clock::time_point FLast{};
+    std::uint64_t FStart;
+    std::uint64_t FLast = 0;
     bool FShown = false;
 };
 

@@ -13,7 +13,8 @@ endif()
 
 function(hrefmend_target_options target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  # -Wrestrict: GCC 12 reports false positives inside std::string.
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-restrict)
   if(HREFMEND_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

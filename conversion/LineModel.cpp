@@ -161,7 +161,7 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
         const std::size_t eq = scanner.NextHitLineCandidate(from);
         if (eq == std::string_view::npos) break;
         if (observer && eq >= nextYield) {
-            observer->Yield();
+            observer->KeepAlive();
             nextYield = eq + kYieldEveryBytes;
         }
         // Move the line start up to the line that holds the hit.
@@ -191,7 +191,7 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
                 lineNumber += CountLineBreaks(text, counted, lineStart);
                 counted = lineStart;
                 observer->LineChanged(lineNumber, original, line);
-                observer->Yield();
+                observer->KeepAlive();
             }
             pending = SkipBreak(text, lineEnd);
         }

@@ -35,7 +35,7 @@ public:
     virtual ~ConversionObserver() = default;
     // Called often (after each changed line and every so many bytes scanned),
     // so that a caller can keep its window alive.
-    virtual void Yield() {}
+    virtual void KeepAlive() {}
     // A line that the rule rewrote: its 1-based number, old and new text.
     virtual void LineChanged(std::uint64_t /*lineNumber*/, std::string_view /*before*/,
                              std::string_view /*after*/) {}

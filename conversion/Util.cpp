@@ -25,7 +25,7 @@ namespace {
 
 class KeepWindowsAlive final : public ConversionObserver {
 public:
-    void Yield() override
+    void KeepAlive() override
     {
         if (Application) Application->ProcessMessagesIfDue();
     }

@@ -70,7 +70,7 @@ int TApplication::MessageBox(const std::string& text, UINT flags)
 {
     // No owner and task-modal: the box is centred on the screen, and every
     // window of this thread waits for it.
-    return MessageBoxA(nullptr, text.c_str(), Title.c_str(), flags | MB_TASKMODAL | MB_SETFOREGROUND);
+    return ::MessageBoxA(nullptr, text.c_str(), Title.c_str(), flags | MB_TASKMODAL | MB_SETFOREGROUND);
 }
 
 std::string TApplication::ErrorReportText(const std::string& message)

@@ -48,6 +48,7 @@ HWND TWinControl::Handle()
     if (!FHandle) {
         CreateWnd();
         CreateChildHandles();
+        AlignControls();
     }
     return FHandle;
 }
@@ -80,11 +81,51 @@ void TWinControl::SetParent(TWinControl* parent)
 
 void TWinControl::SetBounds(int left, int top, int width, int height)
 {
+    const bool resized = width != FWidth || height != FHeight;
     FLeft = left;
     FTop = top;
     FWidth = width;
     FHeight = height;
     if (FHandle) MoveWindow(FHandle, left, top, width, height, TRUE);
+    if (resized && FAlign != TAlign::alNone) RequestParentAlign();
+}
+
+void TWinControl::SetAlign(TAlign align)
+{
+    FAlign = align;
+    RequestParentAlign();
+}
+
+void TWinControl::RequestParentAlign()
+{
+    if (FParent && FParent->FHandle) FParent->AlignControls();
+}
+
+void TWinControl::AlignControls()
+{
+    if (!FHandle) return;
+    RECT rest{};
+    GetClientRect(FHandle, &rest);
+    for (TAlign kind : {TAlign::alTop, TAlign::alBottom, TAlign::alLeft, TAlign::alRight, TAlign::alClient}) {
+        for (TWinControl* child : FChildren) {
+            if (child->FAlign != kind || !child->FVisible) continue;
+            int left = rest.left, top = rest.top;
+            int width = rest.right - rest.left, height = rest.bottom - rest.top;
+            switch (kind) {
+            case TAlign::alTop: height = child->FHeight; rest.top += height; break;
+            case TAlign::alBottom: height = child->FHeight; top = rest.bottom - height; rest.bottom -= height; break;
+            case TAlign::alLeft: width = child->FWidth; rest.left += width; break;
+            case TAlign::alRight: width = child->FWidth; left = rest.right - width; rest.right -= width; break;
+            default: break;
+            }
+            child->FLeft = left;
+            child->FTop = top;
+            child->FWidth = std::max(width, 0);
+            child->FHeight = std::max(height, 0);
+            if (child->FHandle) MoveWindow(child->FHandle, left, top, child->FWidth, child->FHeight, TRUE);
+            child->AlignControls();
+        }
+    }
 }
 
 void TWinControl::SetCaption(const std::string& caption)
@@ -100,8 +141,10 @@ std::string TWinControl::Caption() const
 
 void TWinControl::SetVisible(bool visible)
 {
+    const bool changed = visible != FVisible;
     FVisible = visible;
     if (FHandle) ShowWindow(FHandle, visible ? SW_SHOW : SW_HIDE);
+    if (changed && FAlign != TAlign::alNone) RequestParentAlign();
 }
 
 void TWinControl::SetEnabled(bool enabled)
@@ -208,6 +251,18 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         LRESULT result = 0;
         if (TWinControl* child = FromHandle(header->hwndFrom))
             if (child != this && child->CNNotify(header, result)) return result;
+        break;
+    }
+    case WM_SIZE: {
+        // Keep the bounds as the user (or the system) left them.
+        RECT rect{};
+        GetWindowRect(FHandle, &rect);
+        if (FParent && FParent->FHandle) MapWindowPoints(nullptr, FParent->FHandle, reinterpret_cast<POINT*>(&rect), 2);
+        FLeft = rect.left;
+        FTop = rect.top;
+        FWidth = rect.right - rect.left;
+        FHeight = rect.bottom - rect.top;
+        if (!FChildren.empty()) AlignControls();
         break;
     }
     case WM_CTLCOLORSTATIC:

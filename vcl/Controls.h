@@ -13,6 +13,7 @@
 #include "vcl/Graphics.h"
 
 class TWinControl;
+enum class TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 using TNotifyEvent = std::function<void(TWinControl* sender)>;
 
 struct TCreateParams {
@@ -44,6 +45,14 @@ public:
 
     void SetCaption(const std::string& caption);
     std::string Caption() const;
+
+    // Docks the control to an edge of its parent's client area (or fills what
+    // the others leave), kept so as the parent is resized.
+    void SetAlign(TAlign align);
+    TAlign Align() const { return FAlign; }
+    // Lays out the aligned children: top, bottom, left, right, then client,
+    // each kind in creation order.
+    void AlignControls();
 
     void SetVisible(bool visible);
     bool Visible() const { return FVisible; }
@@ -78,6 +87,7 @@ private:
     static LRESULT CALLBACK SubclassWindowProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND window);
+    void RequestParentAlign();
     void CreateChildHandles();
     HFONT EffectiveFont();
 
@@ -89,6 +99,7 @@ private:
     std::string FCaption;
     bool FVisible = true;
     bool FEnabled = true;
+    TAlign FAlign = TAlign::alNone;
     TFont FFont;
     TBrushHandle FBrush;
     COLORREF FBrushColor = 0;

@@ -1,0 +1,30 @@
+// The program's entry: the application, the main window, the message loop.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "app/Main.h"
+#include "vcl/Application.h"
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&controls);
+
+    TApplication application;
+    application.Title = "Hrefmend";
+    application.HelpFile = "Hrefmend.hlp";
+    try {
+        TMainDlg mainDlg(nullptr);
+        try {
+            mainDlg.FormCreate();
+        } catch (...) {
+            application.HandleException();
+        }
+        application.Run(mainDlg);
+    } catch (...) {
+        application.HandleException();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,138 @@
+// ConvertFile and the path helpers against real files.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "conversion/FileError.h"
+#include "conversion/Util.h"
+#include "vcl/StringList.h"
+
+namespace {
+
+TStringList Keywords()
+{
+    TStringList keywords;
+    for (const char* k : {"HREF", "IMG SRC", "BACKGROUND"}) keywords.Add(k);
+    return keywords;
+}
+
+// "表" ends in byte 0x5C, the backslash's code: the folder name tests that
+// paths are split by characters, not bytes.
+const std::string kJapaneseFolder = "\x95\x5c\x8e\xa6";  // 表示
+
+class ConvertFileTest : public testing::Test {
+protected:
+    TempFolder Folder{"ConvertFile" + kJapaneseFolder};
+    const TStringList FKeywords = Keywords();
+
+    std::string FailureOf(const std::string& path)
+    {
+        try {
+            ConvertFile(path, FKeywords);
+        } catch (const EFileError& e) {
+            return e.Message();
+        }
+        return "no error";
+    }
+};
+
+TEST_F(ConvertFileTest, RewritesLfFileWithCrlfAndLeavesNoTemporaryFile)
+{
+    const std::string path = Folder.Make("a.html", "<a href=\"../d/x.html\">\n<img src=\"i/p.gif\">\nlast");
+    ConvertFile(path, FKeywords);
+    EXPECT_EQ(ReadBytes(path), "<a href=\"x.html\">\r\n<img src=\"p.gif\">\r\nlast\r\n");
+    EXPECT_EQ(Folder.Names(), std::vector<std::string>{"a.html"});
+}
+
+TEST_F(ConvertFileTest, UnchangedFileKeepsItsBytesAndTimeStamp)
+{
+    const std::string path = Folder.Make("b.html", "<a href=\"x.html\">\nno CRLF\r");
+    HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    FILETIME old{0x12345600, 0x01C00000};
+    SetFileTime(file, nullptr, nullptr, &old);
+    CloseHandle(file);
+    const FILETIME before = LastWriteTime(path);
+    ConvertFile(path, FKeywords);
+    const FILETIME after = LastWriteTime(path);
+    EXPECT_EQ(CompareFileTime(&before, &after), 0);
+    EXPECT_EQ(ReadBytes(path), "<a href=\"x.html\">\nno CRLF\r");
+}
+
+TEST_F(ConvertFileTest, ProtectedFilesRaiseCannotCreateAndStayByteIdentical)
+{
+    const std::string content = "<a href=\"d/x.html\">\n";
+    for (DWORD attribute : {FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN, FILE_ATTRIBUTE_SYSTEM}) {
+        const std::string path = Folder.Make("p" + std::to_string(attribute) + ".html", content);
+        SetFileAttributesA(path.c_str(), attribute);
+        EXPECT_EQ(FailureOf(path), "ファイル " + path + " を作成できません") << attribute;
+        EXPECT_EQ(ReadBytes(path), content);
+    }
+    EXPECT_EQ(Folder.Names().size(), 3u);  // no temporary file left
+}
+
+TEST_F(ConvertFileTest, FilesHeldByAnotherHandle)
+{
+    const std::string content = "<a href=\"d/x.html\">\n";
+    const std::string path = Folder.Make("held.html", content);
+    {
+        // Another program reads it and lets others read: ours reads, but may not write.
+        HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(FailureOf(path), "ファイル " + path + " を作成できません");
+        CloseHandle(reader);
+    }
+    {
+        // Another program writes it: ours can't even read it.
+        HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_EQ(FailureOf(path), "ファイル " + path + " は開けません");
+        CloseHandle(writer);
+    }
+    EXPECT_EQ(ReadBytes(path), content);
+    EXPECT_EQ(FailureOf(Folder.Path() + "\\missing.html"), "ファイル " + Folder.Path() + "\\missing.html は開けません");
+}
+
+TEST_F(ConvertFileTest, KeepsTheFileAttributesItHad)
+{
+    const std::string path = Folder.Make("arch.html", "<a href=\"d/x.html\">");
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_ARCHIVE);
+    ConvertFile(path, FKeywords);
+    EXPECT_EQ(ReadBytes(path), "<a href=\"x.html\">\r\n");
+    EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_ARCHIVE, 0u);
+}
+
+TEST(JoinFolderFile, Table)
+{
+    const std::tuple<std::string, std::string, std::string> cases[] = {
+        {"", "a.html", ""},
+        {"C:\\", "a.html", "C:\\a.html"},
+        {"C:\\web", "a.html", "C:\\web\\a.html"},
+        {"C:\\web\\", "a.html", "C:\\web\\a.html"},
+        {"C:\\\x95\x5c", "a.html", "C:\\\x95\x5c\\a.html"},  // ends in 表, not in "\"
+    };
+    for (const auto& [folder, name, expected] : cases) EXPECT_EQ(JoinFolderFile(folder, name), expected) << folder;
+}
+
+TEST(IsFolderPath, FoldersFilesAndMissingPaths)
+{
+    TempFolder folder("IsFolderPath");
+    const std::string file = folder.Make("f.html", "x");
+    EXPECT_TRUE(IsFolderPath(folder.Path()));
+    EXPECT_FALSE(IsFolderPath(file));
+    EXPECT_TRUE(IsFolderPath(folder.Path() + "\\missing.html"));  // can't be read: counts as a folder
+}
+
+TEST(ConvertFileDriveRoot, JoinsWithoutDoublingTheBackslash)
+{
+    // The drive root as the folder: the file's path has one backslash after "C:".
+    const std::string name = "hrefmend-root-test-" + std::to_string(GetTickCount()) + ".html";
+    const std::string path = JoinFolderFile("C:\\", name);
+    ASSERT_EQ(path, "C:\\" + name);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "<a href=\"a/b.html\">", 19, &written, nullptr);
+    CloseHandle(file);
+    ConvertFile(path, Keywords());
+    EXPECT_EQ(ReadBytes(path), "<a href=\"b.html\">\r\n");
+    DeleteFileA(path.c_str());
+}
+
+}  // namespace
