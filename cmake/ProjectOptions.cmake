@@ -23,3 +23,13 @@ function(hrefmend_target_options target)
     target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
   endif()
 endfunction()
+
+# Adds every sub-folder of the current folder that has a CMakeLists.txt.
+function(hrefmend_add_test_folders)
+  file(GLOB folders LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(folder ${folders})
+    if(IS_DIRECTORY ${folder} AND EXISTS ${folder}/CMakeLists.txt)
+      add_subdirectory(${folder})
+    endif()
+  endforeach()
+endfunction()
