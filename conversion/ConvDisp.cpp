@@ -37,30 +37,30 @@ TConvDispDlg::TConvDispDlg(TComponent* owner) : TForm(owner)
     Font().Size = 9;
     SetClientSize(391, 153);
 
-    Panel1 = Make<TPanel>(this, this, 8, 8, 375, 52);
+    Panel1 = Make<TPanel>(this, this, 6, 8, 379, 54);
     Panel1->BevelInner = TBevelCut::bvLowered;
-    Label1 = Make<TLabel>(this, Panel1, 8, 10, 62, 14, "フォルダ名：");
-    FolderNameSText = Make<TStaticText>(this, Panel1, 70, 7, 297, 18);
-    Label3 = Make<TLabel>(this, Panel1, 8, 30, 62, 14, "ファイル名：");
-    FileNameSText = Make<TStaticText>(this, Panel1, 70, 27, 297, 18);
+    Label1 = Make<TLabel>(this, Panel1, 6, 11, 72, 14, "フォルダ名：");
+    FolderNameSText = Make<TStaticText>(this, Panel1, 78, 8, 297, 18);
+    Label3 = Make<TLabel>(this, Panel1, 6, 31, 72, 14, "ファイル名：");
+    FileNameSText = Make<TStaticText>(this, Panel1, 78, 28, 297, 18);
 
-    Panel2 = Make<TPanel>(this, this, 8, 66, 375, 30);
+    Panel2 = Make<TPanel>(this, this, 6, 68, 379, 30);
     Panel2->BevelInner = TBevelCut::bvLowered;
-    Label2 = Make<TLabel>(this, Panel2, 8, 8, 122, 14, "変換済みファイル数：");
-    FileNumSText = Make<TStaticText>(this, Panel2, 132, 5, 110, 18);
+    Label2 = Make<TLabel>(this, Panel2, 6, 9, 124, 14, "変換済みファイル数：");
+    FileNumSText = Make<TStaticText>(this, Panel2, 132, 6, 110, 18);
     FileNumSText->Alignment = TAlignment::taCenter;
     FileNumSText->ParentFont = false;
     FileNumSText->Font().Name = kFixedFont;
 
-    ProgressBar = Make<TProgressBar>(this, this, 8, 104, 322, 16);
+    ProgressBar = Make<TProgressBar>(this, this, 6, 106, 326, 16);
     ProgressBar->Min = 0;
     ProgressBar->Max = 100;
-    ProgDisp = Make<TLabel>(this, this, 334, 104, 49, 16, "100%");
+    ProgDisp = Make<TLabel>(this, this, 336, 106, 43, 16, "100%");
     ProgDisp->Alignment = TAlignment::taRightJustify;
     ProgDisp->ParentFont = false;
     ProgDisp->Font().Name = kFixedFont;
 
-    CancelButton = Make<TButton>(this, this, 158, 124, 75, 24, "中止(&C)");
+    CancelButton = Make<TButton>(this, this, 158, 127, 75, 22, "中止(&C)");
     CancelButton->Cancel = true;
     CancelButton->OnClick = [this](TWinControl* sender) { CancelButtonClick(sender); };
     CancelChkBox = Make<TCheckBox>(this, this, 8, 128, 100, 17, "中止フラグ");
