@@ -17,7 +17,8 @@ public:
 FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
                                         const LeadBytes& lead, ConversionObserver* observer, TWriteMode mode)
 {
-    const std::string bytes = ReadFileBytes(path);
+    const TFileBytes file = ReadFileBytes(path);
+    const std::string_view bytes = file.View();
     FileConversionResult result;
     result.BytesRead = bytes.size();
 

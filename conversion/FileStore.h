@@ -7,12 +7,29 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "conversion/LineModel.h"
 
+// A file's bytes, in a buffer that is neither zero-filled first nor grown by copying.
+class TFileBytes {
+public:
+    TFileBytes() = default;
+    explicit TFileBytes(std::size_t capacity) : FData(std::make_unique_for_overwrite<char[]>(capacity)), FCapacity(capacity) {}
+    char* Data() { return FData.get(); }
+    std::size_t Capacity() const { return FCapacity; }
+    void SetSize(std::size_t size) { FSize = size; }
+    std::string_view View() const { return std::string_view(FData.get(), FSize); }
+
+private:
+    std::unique_ptr<char[]> FData;
+    std::size_t FCapacity = 0;
+    std::size_t FSize = 0;
+};
+
 // The file's bytes. The file is opened for reading only, and other programs may
 // read it meanwhile but not write it. Raises EFileError(OpenRead).
-std::string ReadFileBytes(const std::string& path);
+TFileBytes ReadFileBytes(const std::string& path);
 
 // A TextWriter whose text replaces the content of one existing file on Commit.
 // Until then the file is untouched; a writer destroyed without Commit removes

@@ -1,6 +1,7 @@
 // POSIX file store: the command-line converter on Linux.
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -46,7 +47,24 @@ std::string NameOf(const std::string& path)
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path)
+namespace {
+
+// Reads into [at, capacity) of `bytes` until the end of the file or the buffer; returns the new size.
+std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::string& path)
+{
+    while (at < bytes.Capacity()) {
+        const ssize_t n = ::read(fd, bytes.Data() + at, bytes.Capacity() - at);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw EFileError(TKind::OpenRead, path, errno);
+        if (n == 0) break;
+        at += static_cast<std::size_t>(n);
+    }
+    return at;
+}
+
+}  // namespace
+
+TFileBytes ReadFileBytes(const std::string& path)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) throw EFileError(TKind::OpenRead, path, errno);
@@ -54,18 +72,16 @@ std::string ReadFileBytes(const std::string& path)
     if (::fstat(fd.Get(), &st) != 0) throw EFileError(TKind::OpenRead, path, errno);
     if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, EISDIR);
 
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    for (;;) {
-        if (got == bytes.size()) bytes.resize(bytes.size() + (64 << 10));  // the file grew meanwhile
-        const ssize_t n = ::read(fd.Get(), bytes.data() + got, bytes.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw EFileError(TKind::OpenRead, path, errno);
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+    // One byte more than the size tells, without a second read, whether the end was reached.
+    TFileBytes bytes(static_cast<std::size_t>(st.st_size) + 1);
+    std::size_t size = ReadInto(fd.Get(), bytes, 0, path);
+    while (size == bytes.Capacity()) {  // the file grew meanwhile: rare, so copying is fine
+        TFileBytes larger(bytes.Capacity() * 2);
+        std::memcpy(larger.Data(), bytes.Data(), size);
+        bytes = std::move(larger);
+        size = ReadInto(fd.Get(), bytes, size, path);
     }
-    bytes.resize(got);
+    bytes.SetSize(size);
     return bytes;
 }
 
@@ -118,7 +134,7 @@ void SafeFileWriter::TImpl::Commit()
     File = -1;
     if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
     if (::rename(TempPath.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    // The folder is not synced: should the rename not reach the disk, the old
+    // content is still there, whole.
     Committed = true;
-    UniqueFd folder(::open(FolderOf(Target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.Get() >= 0) ::fsync(folder.Get());
 }

@@ -39,28 +39,28 @@ constexpr DWORD kProtectedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_
 
 }  // namespace
 
-std::string ReadFileBytes(const std::string& path)
+TFileBytes ReadFileBytes(const std::string& path)
 {
     UniqueFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid()) throw EFileError(TKind::OpenRead, path, LastError());
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size)) throw EFileError(TKind::OpenRead, path, LastError());
-    if (static_cast<unsigned long long>(size.QuadPart) > std::string().max_size() / 2)
+    if (static_cast<unsigned long long>(size.QuadPart) >= std::string().max_size() / 2)
         throw EFileError(TKind::OpenRead, path, ERROR_NOT_ENOUGH_MEMORY);
 
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(size.QuadPart));
+    // Nobody can write the file while we hold it, so its size stays as read.
+    TFileBytes bytes(static_cast<std::size_t>(size.QuadPart));
     std::size_t got = 0;
-    while (got < bytes.size()) {
-        DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - got, 16u << 20));
+    while (got < bytes.Capacity()) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.Capacity() - got, 16u << 20));
         DWORD read = 0;
-        if (!ReadFile(file.Get(), bytes.data() + got, chunk, &read, nullptr))
+        if (!ReadFile(file.Get(), bytes.Data() + got, chunk, &read, nullptr))
             throw EFileError(TKind::OpenRead, path, LastError());
-        if (read == 0) break;  // the file shrank meanwhile; nobody could write it while we hold it
+        if (read == 0) break;
         got += read;
     }
-    bytes.resize(got);
+    bytes.SetSize(got);
     return bytes;
 }
 

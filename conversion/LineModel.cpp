@@ -43,14 +43,36 @@ namespace {
 
 inline bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Index of the first CR or LF in [from, end), or end.
-std::size_t FindBreak(std::string_view text, std::size_t from, std::size_t end)
-{
-    const char* p = text.data() + from;
-    const char* e = text.data() + end;
-    while (p < e && !IsBreak(*p)) ++p;
-    return static_cast<std::size_t>(p - text.data());
-}
+// Finds line breaks in increasing positions of [0, end): a memchr for each of
+// CR and LF, remembered until passed, so a text with no LF at all (or no CR)
+// is searched once, not once per line.
+class BreakFinder {
+public:
+    BreakFinder(std::string_view text, std::size_t end) : FText(text), FEnd(end) {}
+
+    // Offset of the first CR or LF in [from, end), or end. `from` never decreases.
+    std::size_t Next(std::size_t from)
+    {
+        if (Unknown(FNextLf, from)) FNextLf = Search('\n', from);
+        if (Unknown(FNextCr, from)) FNextCr = Search('\r', from);
+        return std::min(FNextLf, FNextCr);
+    }
+
+private:
+    std::size_t Search(char c, std::size_t from) const
+    {
+        if (from >= FEnd) return FEnd;
+        const void* hit = std::memchr(FText.data() + from, c, FEnd - from);
+        return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - FText.data()) : FEnd;
+    }
+
+    std::string_view FText;
+    std::size_t FEnd;
+    bool Unknown(std::size_t cached, std::size_t from) const { return cached == kUnknown || cached < from; }
+    static constexpr std::size_t kUnknown = std::string_view::npos;
+    std::size_t FNextLf = kUnknown;
+    std::size_t FNextCr = kUnknown;
+};
 
 // Offset just after the line break that starts at `at` (CR LF counts as one).
 std::size_t SkipBreak(std::string_view text, std::size_t at)
@@ -64,10 +86,11 @@ std::size_t SkipBreak(std::string_view text, std::size_t at)
 // without a break gets one.
 void WriteLinesCrlf(std::string_view text, TextWriter& writer)
 {
+    BreakFinder breaks(text, text.size());
     std::size_t run = 0;
     std::size_t i = 0;
     while (i < text.size()) {
-        const std::size_t brk = FindBreak(text, i, text.size());
+        const std::size_t brk = breaks.Next(i);
         if (brk == text.size()) break;
         if (text[brk] == '\r' && brk + 1 < text.size() && text[brk + 1] == '\n') {
             i = brk + 2;  // already CR LF: stays in the run
@@ -130,15 +153,16 @@ private:
 std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
 {
     std::size_t count = 0;
-    for (std::size_t brk = FindBreak(text, from, to); brk < to; brk = FindBreak(text, from, to)) {
+    BreakFinder breaks(text, to);
+    for (std::size_t brk = breaks.Next(from); brk < to; brk = breaks.Next(from)) {
         ++count;
         from = SkipBreak(text, brk);
     }
     return count;
 }
 
-// Bytes scanned between two calls of the observer's Yield.
-constexpr std::size_t kYieldEveryBytes = 1 << 20;
+// Bytes scanned between two calls of the observer's KeepAlive.
+constexpr std::size_t kKeepAliveEveryBytes = 1 << 20;
 
 }  // namespace
 
@@ -149,27 +173,27 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
     if (keys.empty()) return result;
     const KeywordScanner scanner(text, keys);
 
+    BreakFinder lineEnds(text, text.size());
     std::size_t pending = 0;    // start of the lines not yet written (once writing began)
-    std::size_t lineStart = 0;  // start of the line being looked at
-    std::size_t scanned = 0;    // no break lies in [lineStart, scanned)
+    std::size_t looked = 0;     // start of the line after the last one looked at
     std::size_t lineNumber = 1;  // number of the line at `counted`
     std::size_t counted = 0;
-    std::size_t nextYield = kYieldEveryBytes;
+    std::size_t nextKeepAlive = kKeepAliveEveryBytes;
     std::string line;
 
     for (std::size_t from = 0;;) {
         const std::size_t eq = scanner.NextHitLineCandidate(from);
         if (eq == std::string_view::npos) break;
-        if (observer && eq >= nextYield) {
+        if (observer && eq >= nextKeepAlive) {
             observer->KeepAlive();
-            nextYield = eq + kYieldEveryBytes;
+            nextKeepAlive = eq + kKeepAliveEveryBytes;
         }
-        // Move the line start up to the line that holds the hit.
-        for (std::size_t brk = FindBreak(text, scanned, eq); brk < eq; brk = FindBreak(text, scanned, eq))
-            lineStart = scanned = SkipBreak(text, brk);
-        scanned = eq;
+        // The line that holds the hit: back to the break before it (at most
+        // to the line after the last one looked at), on to the break after it.
+        std::size_t lineStart = eq;
+        while (lineStart > looked && !IsBreak(text[lineStart - 1])) --lineStart;
+        const std::size_t lineEnd = lineEnds.Next(eq);
 
-        const std::size_t lineEnd = FindBreak(text, eq, text.size());
         const std::string_view original = text.substr(lineStart, lineEnd - lineStart);
         line.assign(original);
         bool changed = false;
@@ -195,7 +219,7 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
             }
             pending = SkipBreak(text, lineEnd);
         }
-        lineStart = scanned = from = SkipBreak(text, lineEnd);
+        looked = from = SkipBreak(text, lineEnd);
         if (from >= text.size()) break;
     }
     if (result.Changed) WriteLinesCrlf(text.substr(pending), writer);
