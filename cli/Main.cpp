@@ -20,6 +20,7 @@
 #include "cli/Options.h"
 #include "conversion/FileConversion.h"
 #include "conversion/FileError.h"
+#include "conversion/FileStore.h"
 
 namespace {
 
@@ -155,13 +156,14 @@ int main(int argc, char** argv)
 
     ProgressLine progress(!options.Quiet && isatty(fileno(stderr)));
     const TWriteMode mode = options.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
+    TFileBytes buffer;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
         progress.Show(i, files.size());
         DiffPrinter diff(path, progress);
         try {
             const FileConversionResult result =
-                ConvertFileInPlace(path, keys, lead, options.Diff ? &diff : nullptr, mode);
+                ConvertFileInPlace(path, keys, lead, options.Diff ? &diff : nullptr, mode, &buffer);
             ++totals.Read;
             totals.BytesRead += result.BytesRead;
             if (result.Changed) {

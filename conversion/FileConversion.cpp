@@ -15,9 +15,12 @@ public:
 }  // namespace
 
 FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
-                                        const LeadBytes& lead, ConversionObserver* observer, TWriteMode mode)
+                                        const LeadBytes& lead, ConversionObserver* observer, TWriteMode mode,
+                                        TFileBytes* buffer)
 {
-    const TFileBytes file = ReadFileBytes(path);
+    TFileBytes own;
+    TFileBytes& file = buffer ? *buffer : own;
+    ReadFileBytes(path, file);
     const std::string_view bytes = file.View();
     FileConversionResult result;
     result.BytesRead = bytes.size();

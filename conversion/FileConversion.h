@@ -17,7 +17,10 @@ struct FileConversionResult {
 
 enum class TWriteMode { Write, DryRun };
 
-// Raises EFileError. `keys` as MakeLinkKeys gives them.
+class TFileBytes;
+
+// Raises EFileError. `keys` as MakeLinkKeys gives them. A caller converting
+// many files may hand in one buffer for all of them.
 FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
                                         const LeadBytes& lead, ConversionObserver* observer = nullptr,
-                                        TWriteMode mode = TWriteMode::Write);
+                                        TWriteMode mode = TWriteMode::Write, TFileBytes* buffer = nullptr);

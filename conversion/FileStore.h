@@ -15,7 +15,15 @@
 class TFileBytes {
 public:
     TFileBytes() = default;
-    explicit TFileBytes(std::size_t capacity) : FData(std::make_unique_for_overwrite<char[]>(capacity)), FCapacity(capacity) {}
+    explicit TFileBytes(std::size_t capacity) { Reserve(capacity); }
+    // Room for `capacity` bytes; a buffer that has it already is kept, so one
+    // buffer serves a run of files without new pages for each.
+    void Reserve(std::size_t capacity)
+    {
+        if (capacity <= FCapacity) return;
+        FData = std::make_unique_for_overwrite<char[]>(capacity);
+        FCapacity = capacity;
+    }
     char* Data() { return FData.get(); }
     std::size_t Capacity() const { return FCapacity; }
     void SetSize(std::size_t size) { FSize = size; }
@@ -27,9 +35,9 @@ private:
     std::size_t FSize = 0;
 };
 
-// The file's bytes. The file is opened for reading only, and other programs may
-// read it meanwhile but not write it. Raises EFileError(OpenRead).
-TFileBytes ReadFileBytes(const std::string& path);
+// Reads the file's bytes into `bytes`. The file is opened for reading only, and
+// other programs may read it meanwhile but not write it. Raises EFileError(OpenRead).
+void ReadFileBytes(const std::string& path, TFileBytes& bytes);
 
 // A TextWriter whose text replaces the content of one existing file on Commit.
 // Until then the file is untouched; a writer destroyed without Commit removes

@@ -64,7 +64,7 @@ std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::strin
 
 }  // namespace
 
-TFileBytes ReadFileBytes(const std::string& path)
+void ReadFileBytes(const std::string& path, TFileBytes& bytes)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) throw EFileError(TKind::OpenRead, path, errno);
@@ -73,7 +73,7 @@ TFileBytes ReadFileBytes(const std::string& path)
     if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, EISDIR);
 
     // One byte more than the size tells, without a second read, whether the end was reached.
-    TFileBytes bytes(static_cast<std::size_t>(st.st_size) + 1);
+    bytes.Reserve(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t size = ReadInto(fd.Get(), bytes, 0, path);
     while (size == bytes.Capacity()) {  // the file grew meanwhile: rare, so copying is fine
         TFileBytes larger(bytes.Capacity() * 2);
@@ -82,7 +82,6 @@ TFileBytes ReadFileBytes(const std::string& path)
         size = ReadInto(fd.Get(), bytes, size, path);
     }
     bytes.SetSize(size);
-    return bytes;
 }
 
 SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path)

@@ -39,7 +39,7 @@ constexpr DWORD kProtectedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_
 
 }  // namespace
 
-TFileBytes ReadFileBytes(const std::string& path)
+void ReadFileBytes(const std::string& path, TFileBytes& bytes)
 {
     UniqueFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
@@ -50,10 +50,11 @@ TFileBytes ReadFileBytes(const std::string& path)
         throw EFileError(TKind::OpenRead, path, ERROR_NOT_ENOUGH_MEMORY);
 
     // Nobody can write the file while we hold it, so its size stays as read.
-    TFileBytes bytes(static_cast<std::size_t>(size.QuadPart));
+    bytes.Reserve(static_cast<std::size_t>(size.QuadPart));
     std::size_t got = 0;
-    while (got < bytes.Capacity()) {
-        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.Capacity() - got, 16u << 20));
+    const std::size_t total = static_cast<std::size_t>(size.QuadPart);
+    while (got < total) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(total - got, 16u << 20));
         DWORD read = 0;
         if (!ReadFile(file.Get(), bytes.Data() + got, chunk, &read, nullptr))
             throw EFileError(TKind::OpenRead, path, LastError());
@@ -61,7 +62,6 @@ TFileBytes ReadFileBytes(const std::string& path)
         got += read;
     }
     bytes.SetSize(got);
-    return bytes;
 }
 
 SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path), Target(path)

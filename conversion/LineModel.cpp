@@ -180,6 +180,7 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
     std::size_t counted = 0;
     std::size_t nextKeepAlive = kKeepAliveEveryBytes;
     std::string line;
+    std::vector<std::size_t> hits;
 
     for (std::size_t from = 0;;) {
         const std::size_t eq = scanner.NextHitLineCandidate(from);
@@ -195,11 +196,22 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
         const std::size_t lineEnd = lineEnds.Next(eq);
 
         const std::string_view original = text.substr(lineStart, lineEnd - lineStart);
-        line.assign(original);
+        // Most lines with a keyword are already right: look at them in place,
+        // and copy a line only from the key that first changes it.
         bool changed = false;
-        for (const std::string& key : keys) {
-            if (ConvertLinkLine(key, line, lead)) {
+        hits.resize(keys.size());
+        FindKeywords(original, keys.data(), keys.size(), lead, hits.data());
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const std::string& key = keys[k];
+            if (!changed) {
+                if (hits[k] == std::string_view::npos) continue;
+                const LinkCut cut = LinkCutAt(original, hits[k], key.size(), lead);
+                if (cut.Length == 0) continue;
+                line.assign(original);
+                line.erase(cut.Start, cut.Length);
                 changed = true;
+                ++result.LinksRewritten;
+            } else if (ConvertLinkLine(key, line, lead)) {
                 ++result.LinksRewritten;
             }
         }

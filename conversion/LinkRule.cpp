@@ -1,5 +1,6 @@
 #include "conversion/LinkRule.h"
 
+#include <cstdint>
 #include <cstring>
 
 LeadBytes LeadBytes::CodePage932()
@@ -53,8 +54,18 @@ public:
 
     bool IsStart(std::size_t pos)
     {
-        while (FNext < pos)
+        if (!FLead.Any()) return true;
+        while (FNext < pos) {
+            // Runs of ASCII (no high bit) hold no lead byte: skip them eight at a time.
+            while (FNext + 8 <= pos) {
+                std::uint64_t word;
+                std::memcpy(&word, FLine.data() + FNext, sizeof word);
+                if (word & 0x8080808080808080ull) break;
+                FNext += 8;
+            }
+            if (FNext >= pos) break;
             FNext += FLead.IsLead(static_cast<unsigned char>(FLine[FNext])) ? 2 : 1;
+        }
         return FNext == pos;
     }
 
@@ -99,26 +110,60 @@ std::size_t FindKeyword(std::string_view line, std::string_view key, const LeadB
     return std::string_view::npos;
 }
 
-bool ConvertLinkLine(std::string_view key, std::string& line, const LeadBytes& lead)
+LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes& lead)
 {
     const std::size_t hit = FindKeyword(line, key, lead);
-    if (hit == std::string_view::npos) return false;
+    if (hit == std::string_view::npos) return {};
+    return LinkCutAt(line, hit, key.size(), lead);
+}
 
+void FindKeywords(std::string_view line, const std::string* keys, std::size_t count, const LeadBytes& lead,
+                  std::size_t* hits)
+{
+    std::size_t missing = count;
+    for (std::size_t k = 0; k < count; ++k) hits[k] = std::string_view::npos;
+    CharacterStarts starts(line, lead);
+    for (std::size_t from = 0; missing > 0 && from < line.size();) {
+        const void* found = std::memchr(line.data() + from, '=', line.size() - from);
+        if (!found) break;
+        const std::size_t end = static_cast<const char*>(found) - line.data() + 1;
+        for (std::size_t k = 0; k < count; ++k) {
+            const std::string& key = keys[k];
+            if (hits[k] != std::string_view::npos || end < key.size()) continue;
+            const std::size_t at = end - key.size();
+            if (MatchesAt(line, at, key) && starts.IsStart(at)) {
+                hits[k] = at;
+                --missing;
+            }
+        }
+        from = end;
+    }
+}
+
+LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
+{
     // The head runs through the one character after the keyword's "=" (in a
     // normal tag, the opening quote). A double-byte character there stays whole.
-    std::size_t urlStart = hit + key.size();
-    if (urlStart >= line.size()) return false;
+    std::size_t urlStart = hit + keyLength;
+    if (urlStart >= line.size()) return {};
     urlStart += lead.IsLead(static_cast<unsigned char>(line[urlStart])) ? 2 : 1;
-    if (urlStart >= line.size()) return false;
+    if (urlStart >= line.size()) return {};
 
     const std::size_t quote = line.find('"', urlStart);
-    if (quote == std::string::npos) return false;  // no closing quote: the URL is empty
+    if (quote == std::string_view::npos) return {};  // no closing quote: the URL is empty
 
-    const std::string_view url(line.data() + urlStart, quote - urlStart);
+    const std::string_view url = line.substr(urlStart, quote - urlStart);
     const std::size_t slash = url.rfind('/');
-    if (slash == std::string_view::npos) return false;  // already a bare name
+    if (slash == std::string_view::npos) return {};  // already a bare name
 
-    // The new URL is the text after the last "/": drop everything up to it.
-    line.erase(urlStart, slash + 1);
+    // The new URL is the text after the last "/": everything up to it goes.
+    return {urlStart, slash + 1};
+}
+
+bool ConvertLinkLine(std::string_view key, std::string& line, const LeadBytes& lead)
+{
+    const LinkCut cut = FindLinkCut(key, line, lead);
+    if (cut.Length == 0) return false;
+    line.erase(cut.Start, cut.Length);
     return true;
 }

@@ -18,10 +18,16 @@ public:
     static LeadBytes FromTable(const std::array<bool, 256>& table) { return LeadBytes(table); }
 
     bool IsLead(unsigned char byte) const { return FTable[byte]; }
+    // Whether any byte starts a double-byte character (every lead byte is above 0x7F).
+    bool Any() const { return FAny; }
 
 private:
-    explicit LeadBytes(const std::array<bool, 256>& table) : FTable(table) {}
+    explicit LeadBytes(const std::array<bool, 256>& table) : FTable(table)
+    {
+        for (bool lead : table) FAny = FAny || lead;
+    }
     std::array<bool, 256> FTable;
+    bool FAny = false;
 };
 
 // Returns the part of `url` after its last "/": a URL without "/" comes back
@@ -34,6 +40,21 @@ std::string CutUrlToFileName(std::string_view url);
 // upper-cases to an ASCII letter is one already). npos when there is none.
 std::size_t FindKeyword(std::string_view line, std::string_view key, const LeadBytes& lead,
                         std::size_t from = 0);
+
+// What the rule cuts from a line: `length` bytes from `start` (the URL up to and
+// including its last "/"). Length 0: the line stays as it is.
+struct LinkCut {
+    std::size_t Start = 0;
+    std::size_t Length = 0;
+};
+LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes& lead);
+// The same, given where the first match of a key of `keyLength` bytes starts.
+LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead);
+
+// The first match of each key in `line`, as FindKeyword gives it (npos when
+// none), found in one pass; every key must end in "=".
+void FindKeywords(std::string_view line, const std::string* keys, std::size_t count, const LeadBytes& lead,
+                  std::size_t* hits);
 
 // Rewrites the quoted URL after the first occurrence of `key` (a keyword with
 // "=" appended, upper case) in `line`. Returns true when the line changed; the
