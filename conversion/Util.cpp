@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "conversion/FileConversion.h"
+#include "conversion/SizeText.h"
 #include "conversion/SystemCodePage.h"
 #include "vcl/Application.h"
 #include "vcl/StringList.h"
@@ -37,4 +38,20 @@ void ConvertFile(const std::string& path, const TStringList& keywords)
 {
     KeepWindowsAlive observer;
     ConvertFileInPlace(path, MakeLinkKeys(keywords.Items()), SystemLeadBytes(), &observer);
+}
+
+std::string SizeToStr(long long bytes)
+{
+    char separator[8] = ".";
+    GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, separator, sizeof separator);
+    return FormatSizeText(bytes, separator);
+}
+
+long long GetFileSizeByName(const std::string& path)
+{
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    FindClose(find);
+    return (static_cast<long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
 }

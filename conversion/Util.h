@@ -17,3 +17,9 @@ bool IsFolderPath(const std::string& path);
 // `keywords` in order; a file in which nothing changed is not written. Keeps
 // the windows answering meanwhile. Raises EFileError.
 void ConvertFile(const std::string& path, const TStringList& keywords);
+
+// The status bar's text for a byte count, with the user's decimal separator.
+std::string SizeToStr(long long bytes);
+
+// The size of the first entry a file search for the path finds, or 0.
+long long GetFileSizeByName(const std::string& path);

@@ -25,21 +25,43 @@ bool TApplication::IsDialogKey(MSG& message)
     if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
     HWND root = GetAncestor(message.hwnd, GA_ROOT);
     auto* form = dynamic_cast<TForm*>(TWinControl::FromHandle(root));
-    return form && form->DialogKeys && IsDialogMessageA(root, &message);
+    if (!form) return false;
+    // A window procedure's exception must not unwind through the loop.
+    try {
+        if (form->IsShortCut(message)) return true;
+    } catch (...) {
+        HandleException();
+        return true;
+    }
+    return form->DialogKeys && IsDialogMessageA(root, &message);
+}
+
+void TApplication::Dispatch(MSG& message)
+{
+    if (message.message == WM_QUIT) {
+        FTerminated = true;
+        return;
+    }
+    if (IsDialogKey(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
+void TApplication::HandleMessage()
+{
+    MSG message;
+    const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+    if (got == 0) {
+        FTerminated = true;
+        return;
+    }
+    if (got > 0) Dispatch(message);
 }
 
 void TApplication::ProcessMessages()
 {
     MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            FTerminated = true;
-            break;
-        }
-        if (IsDialogKey(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    while (!FTerminated && PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) Dispatch(message);
     FLastProcessed = GetTickCount();
 }
 
@@ -50,14 +72,10 @@ void TApplication::ProcessMessagesIfDue()
 
 void TApplication::Run(TForm& mainForm)
 {
+    FMainForm = &mainForm;
     mainForm.Show();
-    MSG message;
-    while (!FTerminated && mainForm.HandleAllocated() && GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogKey(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-    FTerminated = true;
+    while (!FTerminated) HandleMessage();
+    FMainForm = nullptr;
 }
 
 void TApplication::Terminate()

@@ -25,6 +25,10 @@ public:
     void Terminate();
     bool Terminated() const { return FTerminated; }
 
+    TForm* MainForm() const { return FMainForm; }
+
+    // Waits for one message and handles it.
+    void HandleMessage();
     // Handles every message waiting in the queue, then returns.
     void ProcessMessages();
     // ProcessMessages, but only when some milliseconds have passed since the
@@ -46,6 +50,8 @@ public:
 
 private:
     bool IsDialogKey(MSG& message);
+    void Dispatch(MSG& message);
+    TForm* FMainForm = nullptr;
 
     bool FTerminated = false;
     DWORD FLastProcessed = 0;

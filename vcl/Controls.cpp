@@ -46,9 +46,13 @@ TWinControl* TWinControl::FromHandle(HWND window)
 HWND TWinControl::Handle()
 {
     if (!FHandle) {
-        CreateWnd();
-        CreateChildHandles();
-        AlignControls();
+        // The parent's window first: making it makes this one too, among its children.
+        if (FParent) FParent->Handle();
+        if (!FHandle) {
+            CreateWnd();
+            CreateChildHandles();
+            AlignControls();
+        }
     }
     return FHandle;
 }
@@ -88,6 +92,17 @@ void TWinControl::SetBounds(int left, int top, int width, int height)
     FHeight = height;
     if (FHandle) MoveWindow(FHandle, left, top, width, height, TRUE);
     if (resized && FAlign != TAlign::alNone) RequestParentAlign();
+}
+
+void TWinControl::SyncBoundsFromWindow()
+{
+    RECT rect{};
+    GetWindowRect(FHandle, &rect);
+    if (FParent && FParent->FHandle) MapWindowPoints(nullptr, FParent->FHandle, reinterpret_cast<POINT*>(&rect), 2);
+    FLeft = rect.left;
+    FTop = rect.top;
+    FWidth = rect.right - rect.left;
+    FHeight = rect.bottom - rect.top;
 }
 
 void TWinControl::SetAlign(TAlign align)
@@ -244,7 +259,7 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_COMMAND:
         if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
-            if (child != this && child->CNCommand(HIWORD(wParam))) return 0;
+            if (child != this && child->CNCommandId(HIWORD(wParam), LOWORD(wParam))) return 0;
         break;
     case WM_NOTIFY: {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
@@ -255,16 +270,15 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case WM_SIZE: {
         // Keep the bounds as the user (or the system) left them.
-        RECT rect{};
-        GetWindowRect(FHandle, &rect);
-        if (FParent && FParent->FHandle) MapWindowPoints(nullptr, FParent->FHandle, reinterpret_cast<POINT*>(&rect), 2);
-        FLeft = rect.left;
-        FTop = rect.top;
-        FWidth = rect.right - rect.left;
-        FHeight = rect.bottom - rect.top;
+        // Kept only for the normal state: a minimized or maximized window keeps
+        // its normal placement for when it is restored (and for the settings).
+        if (wParam == SIZE_RESTORED) SyncBoundsFromWindow();
         if (!FChildren.empty()) AlignControls();
         break;
     }
+    case WM_MOVE:
+        if (!IsIconic(FHandle) && !IsZoomed(FHandle)) SyncBoundsFromWindow();
+        break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
         if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))

@@ -74,8 +74,10 @@ protected:
     virtual LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
 
-    // Reflected from the parent: return true when handled.
+    // Reflected from the parent: return true when handled. CNCommandId sees
+    // the sender's id as well (a tool bar's button); it defaults to CNCommand.
     virtual bool CNCommand(WORD /*code*/) { return false; }
+    virtual bool CNCommandId(WORD code, WORD /*id*/) { return CNCommand(code); }
     virtual bool CNNotify(NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
     // Background for a child static or button; nullptr leaves it to the system.
     virtual HBRUSH CtlColor(HDC dc);
@@ -88,6 +90,7 @@ private:
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND window);
     void RequestParentAlign();
+    void SyncBoundsFromWindow();
     void CreateChildHandles();
     HFONT EffectiveFont();
 

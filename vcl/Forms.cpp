@@ -1,5 +1,7 @@
 #include "vcl/Forms.h"
 
+#include "vcl/Application.h"
+#include "vcl/Menus.h"
 #include "vcl/StdCtrls.h"
 
 TForm::TForm(TComponent* owner) : TWinControl(owner)
@@ -42,14 +44,78 @@ void TForm::Show()
         const int top = work.top + ((work.bottom - work.top) - Height()) / 2;
         SetBounds(left, top, Width(), Height());
     }
-    SetVisible(true);
+    if (Menu && !GetMenu(window)) SetMenu(window, Menu->Handle());
+    switch (FWindowState) {
+    case TWindowState::wsMaximized: ShowWindow(window, SW_SHOWMAXIMIZED); break;
+    case TWindowState::wsMinimized: ShowWindow(window, SW_SHOWMINIMIZED); break;
+    case TWindowState::wsNormal: SetVisible(true); break;
+    }
     SetForegroundWindow(window);
     UpdateWindow(window);
 }
 
 void TForm::Close()
 {
-    if (HandleAllocated()) SetVisible(false);
+    bool canClose = true;
+    if (OnCloseQuery) OnCloseQuery(canClose);
+    if (!canClose) return;
+    if (FModal) {
+        ModalResult = mrCancel;
+    } else if (Application && Application->MainForm() == this) {
+        Application->Terminate();
+    } else if (HandleAllocated()) {
+        SetVisible(false);
+    }
+}
+
+int TForm::ShowModal()
+{
+    HWND owner = GetActiveWindow();
+    if (owner) EnableWindow(owner, FALSE);
+    FModal = true;
+    ModalResult = mrNone;
+    Show();
+    while (ModalResult == mrNone && !Application->Terminated()) Application->HandleMessage();
+    // The owner is enabled before this hides, so that it gets the activation back.
+    if (owner) EnableWindow(owner, TRUE);
+    SetVisible(false);
+    if (owner) SetActiveWindow(owner);
+    FModal = false;
+    return ModalResult;
+}
+
+void TForm::SetWindowState(TWindowState state)
+{
+    FWindowState = state;
+    if (!HandleAllocated() || !IsWindowVisible(Handle())) return;
+    switch (state) {
+    case TWindowState::wsNormal: ShowWindow(Handle(), SW_RESTORE); break;
+    case TWindowState::wsMinimized: ShowWindow(Handle(), SW_MINIMIZE); break;
+    case TWindowState::wsMaximized: ShowWindow(Handle(), SW_MAXIMIZE); break;
+    }
+}
+
+TWindowState TForm::WindowState() const
+{
+    if (!HandleAllocated()) return FWindowState;
+    HWND window = const_cast<TForm*>(this)->Handle();
+    if (IsZoomed(window)) return TWindowState::wsMaximized;
+    if (IsIconic(window)) return TWindowState::wsMinimized;
+    return TWindowState::wsNormal;
+}
+
+bool TForm::IsShortCut(const MSG& message)
+{
+    if (!Menu || (message.message != WM_KEYDOWN && message.message != WM_SYSKEYDOWN)) return false;
+    TShortCut key;
+    key.Key = static_cast<WORD>(message.wParam);
+    key.Ctrl = GetKeyState(VK_CONTROL) < 0;
+    key.Shift = GetKeyState(VK_SHIFT) < 0;
+    key.Alt = GetKeyState(VK_MENU) < 0;
+    TMenuItem* item = Menu->Items->FindShortCut(key);
+    if (!item) return false;
+    item->Click();
+    return true;
 }
 
 TButton* TForm::FindButton(bool cancel)
@@ -69,7 +135,14 @@ LRESULT TForm::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         // IDOK and IDCANCEL come from the dialog keys, with no control behind them.
         if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
             if (TButton* button = FindButton(LOWORD(wParam) == IDCANCEL)) button->Press();
+            else if (LOWORD(wParam) == IDCANCEL && FModal) ModalResult = mrCancel;
             return 0;
+        }
+        if (lParam == 0 && HIWORD(wParam) == 0 && Menu) {
+            if (TMenuItem* item = Menu->Items->FindCommand(LOWORD(wParam))) {
+                item->Click();
+                return 0;
+            }
         }
         break;
     case WM_ERASEBKGND: {

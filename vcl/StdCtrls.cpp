@@ -1,5 +1,7 @@
 #include "vcl/StdCtrls.h"
 
+#include "vcl/Forms.h"
+
 namespace {
 
 DWORD StaticAlignment(TAlignment alignment)
@@ -43,8 +45,18 @@ void TButton::CreateParams(TCreateParams& params)
 bool TButton::CNCommand(WORD code)
 {
     if (code != BN_CLICKED) return false;
-    Click();
+    Press();
     return true;
+}
+
+void TButton::Press()
+{
+    if (ModalResult != 0) {
+        TWinControl* top = this;
+        while (top->Parent()) top = top->Parent();
+        if (auto* form = dynamic_cast<TForm*>(top)) form->ModalResult = ModalResult;
+    }
+    Click();
 }
 
 void TCheckBox::CreateParams(TCreateParams& params)

@@ -30,8 +30,9 @@ public:
     explicit TButton(TComponent* owner) : TWinControl(owner) {}
     bool Default = false;  // pressed by Enter
     bool Cancel = false;   // pressed by Esc
+    int ModalResult = 0;   // a click sets it on the form (a modal form then ends)
     // Does what a click does.
-    void Press() { Click(); }
+    void Press();
 
 protected:
     void CreateParams(TCreateParams& params) override;

@@ -88,12 +88,13 @@ TToolButton* TToolBar::FindButton(int command) const
     return nullptr;
 }
 
-void TToolBar::ButtonClicked(int command)
+bool TToolBar::CNCommandId(WORD, WORD id)
 {
-    if (TToolButton* button = FindButton(command)) {
-        button->FDown = SendMessageA(Handle(), TB_ISBUTTONCHECKED, command, 0) != 0;
-        if (button->OnClick) button->OnClick(this);
-    }
+    TToolButton* button = FindButton(id);
+    if (!button) return false;
+    button->FDown = SendMessageA(Handle(), TB_ISBUTTONCHECKED, id, 0) != 0;
+    if (button->OnClick) button->OnClick(this);
+    return true;
 }
 
 void TToolBar::ShowDropdown(TToolButton* button)

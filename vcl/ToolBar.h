@@ -53,7 +53,7 @@ public:
 protected:
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;
-    bool CNCommand(WORD) override { return false; }
+    bool CNCommandId(WORD code, WORD id) override;
     bool CNNotify(NMHDR* header, LRESULT& result) override;
     void Notification(TComponent* component, TOperation operation) override;
 
@@ -66,8 +66,4 @@ private:
     HIMAGELIST FImages = nullptr;
     int FButtonWidth = 23, FButtonHeight = 22;
     int FNextCommand = 100;
-
-public:
-    // Called by the parent for WM_COMMAND from the tool bar (a button was clicked).
-    void ButtonClicked(int command);
 };
