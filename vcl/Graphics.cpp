@@ -8,15 +8,28 @@ COLORREF ColorToRGB(TColor color)
 
 TFont::TFont() : Name("MS Sans Serif") {}
 
-TFont::TFont(const TFont& other) : Name(other.Name), Size(other.Size), Bold(other.Bold), Color(other.Color) {}
+TFont::TFont(const TFont& other)
+    : Name(other.Name), Size(other.Size), Bold(other.Bold), Italic(other.Italic), Underline(other.Underline),
+      StrikeOut(other.StrikeOut), Color(other.Color)
+{
+}
 
 TFont& TFont::operator=(const TFont& other)
 {
     Name = other.Name;
     Size = other.Size;
     Bold = other.Bold;
+    Italic = other.Italic;
+    Underline = other.Underline;
+    StrikeOut = other.StrikeOut;
     Color = other.Color;
     return *this;
+}
+
+std::string TFont::Description() const
+{
+    return Name + "/" + std::to_string(Size) + "/" + std::to_string(Bold) + std::to_string(Italic) +
+           std::to_string(Underline) + std::to_string(StrikeOut);
 }
 
 int TFont::Height() const
@@ -29,17 +42,18 @@ int TFont::Height() const
 
 HFONT TFont::Handle()
 {
-    if (!FHandle || FMadeName != Name || FMadeSize != Size || FMadeBold != Bold) {
+    if (!FHandle || FMade != Description()) {
         LOGFONTA lf{};
         lf.lfHeight = Height();
         lf.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
+        lf.lfItalic = Italic;
+        lf.lfUnderline = Underline;
+        lf.lfStrikeOut = StrikeOut;
         lf.lfCharSet = DEFAULT_CHARSET;
         lf.lfQuality = DEFAULT_QUALITY;
         lstrcpynA(lf.lfFaceName, Name.c_str(), LF_FACESIZE);
         FHandle.Reset(CreateFontIndirectA(&lf));
-        FMadeName = Name;
-        FMadeSize = Size;
-        FMadeBold = Bold;
+        FMade = Description();
     }
     return FHandle.Get();
 }

@@ -28,6 +28,9 @@ public:
     std::string Name;
     int Size = 9;  // points
     bool Bold = false;
+    bool Italic = false;
+    bool Underline = false;
+    bool StrikeOut = false;
     TColor Color = clWindowText;
 
     // The GDI font for the current description; valid until the font changes.
@@ -36,8 +39,7 @@ public:
     int Height() const;
 
 private:
+    std::string Description() const;
     TFontHandle FHandle;
-    std::string FMadeName;
-    int FMadeSize = 0;
-    bool FMadeBold = false;
+    std::string FMade;  // the description FHandle was made from
 };
