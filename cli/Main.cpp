@@ -157,13 +157,24 @@ int main(int argc, char** argv)
     ProgressLine progress(!options.Quiet && isatty(fileno(stderr)));
     const TWriteMode mode = options.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     TFileBytes buffer;
+    TDeferredCommits deferred;
+    // New contents go in place in batches, one disk flush for each batch.
+    constexpr std::size_t kBatchFiles = 256;
+    const auto commitBatch = [&] {
+        for (const EFileError& failure : deferred.CommitAll()) {
+            ++totals.Failed;
+            --totals.Changed;
+            progress.Clear();
+            std::fprintf(stderr, "hrefmend: %s\n", DescribeFailure(failure).c_str());
+        }
+    };
     for (std::size_t i = 0; i < files.size(); ++i) {
         const std::string& path = files[i];
         progress.Show(i, files.size());
         DiffPrinter diff(path, progress);
         try {
             const FileConversionResult result =
-                ConvertFileInPlace(path, keys, lead, options.Diff ? &diff : nullptr, mode, &buffer);
+                ConvertFileInPlace(path, keys, lead, {options.Diff ? &diff : nullptr, mode, &buffer, &deferred});
             ++totals.Read;
             totals.BytesRead += result.BytesRead;
             if (result.Changed) {
@@ -186,7 +197,9 @@ int main(int argc, char** argv)
             progress.Clear();
             std::fprintf(stderr, "hrefmend: %s: not enough memory to hold the file\n", path.c_str());
         }
+        if (deferred.Pending() >= kBatchFiles) commitBatch();
     }
+    commitBatch();
     progress.Clear();
 
     if (!options.Quiet) {

@@ -15,17 +15,17 @@ public:
 }  // namespace
 
 FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
-                                        const LeadBytes& lead, ConversionObserver* observer, TWriteMode mode,
-                                        TFileBytes* buffer)
+                                        const LeadBytes& lead, const TConversionContext& context)
 {
+    ConversionObserver* observer = context.Observer;
     TFileBytes own;
-    TFileBytes& file = buffer ? *buffer : own;
+    TFileBytes& file = context.Buffer ? *context.Buffer : own;
     ReadFileBytes(path, file);
     const std::string_view bytes = file.View();
     FileConversionResult result;
     result.BytesRead = bytes.size();
 
-    if (mode == TWriteMode::DryRun) {
+    if (context.Mode == TWriteMode::DryRun) {
         CountingWriter counter;
         const TextConversionResult text = ConvertText(bytes, keys, lead, counter, observer);
         result.Changed = text.Changed;
@@ -36,7 +36,7 @@ FileConversionResult ConvertFileInPlace(const std::string& path, const std::vect
 
     SafeFileWriter writer(path);
     const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer);
-    if (text.Changed) writer.Commit();
+    if (text.Changed) writer.Commit(context.Deferred);
     result.Changed = text.Changed;
     result.LinksRewritten = text.LinksRewritten;
     result.BytesWritten = writer.BytesWritten();

@@ -18,9 +18,16 @@ struct FileConversionResult {
 enum class TWriteMode { Write, DryRun };
 
 class TFileBytes;
+class TDeferredCommits;
 
-// Raises EFileError. `keys` as MakeLinkKeys gives them. A caller converting
-// many files may hand in one buffer for all of them.
+// How one file of a run is converted.
+struct TConversionContext {
+    ConversionObserver* Observer = nullptr;
+    TWriteMode Mode = TWriteMode::Write;
+    TFileBytes* Buffer = nullptr;         // one buffer for every file of a run
+    TDeferredCommits* Deferred = nullptr;  // new contents put in place in batches
+};
+
+// Raises EFileError. `keys` as MakeLinkKeys gives them.
 FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
-                                        const LeadBytes& lead, ConversionObserver* observer = nullptr,
-                                        TWriteMode mode = TWriteMode::Write, TFileBytes* buffer = nullptr);
+                                        const LeadBytes& lead, const TConversionContext& context = {});

@@ -35,9 +35,13 @@ void SafeFileWriter::Flush()
     FBuffer.clear();
 }
 
-void SafeFileWriter::Commit()
+void SafeFileWriter::Commit(TDeferredCommits* deferred)
 {
     if (!FImpl) FImpl = std::make_unique<TImpl>(FPath);  // an empty new content still replaces the old
     Flush();
-    FImpl->Commit();
+    if (deferred) {
+        FImpl->Defer(*deferred);
+    } else {
+        FImpl->Commit();
+    }
 }

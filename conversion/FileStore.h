@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "conversion/FileError.h"
 #include "conversion/LineModel.h"
 
 // A file's bytes, in a buffer that is neither zero-filled first nor grown by copying.
@@ -39,6 +41,32 @@ private:
 // other programs may read it meanwhile but not write it. Raises EFileError(OpenRead).
 void ReadFileBytes(const std::string& path, TFileBytes& bytes);
 
+// New contents waiting to take the place of old ones. Flushing each file to
+// disk on its own costs a disk round trip per file; a batch is flushed with
+// one file-system sync and then put in place. Until then every old file is
+// whole, and a new content left behind (a killed process) lies beside it.
+class TDeferredCommits {
+public:
+    TDeferredCommits() = default;
+    ~TDeferredCommits();  // removes what was never put in place
+    TDeferredCommits(const TDeferredCommits&) = delete;
+    TDeferredCommits& operator=(const TDeferredCommits&) = delete;
+
+    std::size_t Pending() const { return FEntries.size(); }
+    // Flushes the pending contents to disk and puts each in place; returns the
+    // errors of those that could not be (their old files stay as they were).
+    std::vector<EFileError> CommitAll();
+
+private:
+    friend class SafeFileWriter;
+    struct TEntry {
+        std::string Path;    // as the caller named it
+        std::string Target;  // the file replaced
+        std::string Temp;    // the new content
+    };
+    std::vector<TEntry> FEntries;
+};
+
 // A TextWriter whose text replaces the content of one existing file on Commit.
 // Until then the file is untouched; a writer destroyed without Commit removes
 // its temporary file.
@@ -55,8 +83,9 @@ public:
     void Begin() override;
     // Raises EFileError(WriteFailed) when the disk takes less than it is given.
     void Write(std::string_view bytes) override;
-    // Puts the new content in place of the old.
-    void Commit();
+    // Puts the new content in place of the old, or hands it to `deferred` to be
+    // put in place with a batch.
+    void Commit(TDeferredCommits* deferred = nullptr);
 
     std::uint64_t BytesWritten() const { return FBytesWritten; }
 

@@ -18,6 +18,8 @@ struct SafeFileWriter::TImpl {
 
     void WriteAll(std::string_view bytes);
     void Commit();
+    // Closes the temporary file without flushing it, and leaves it for a batch.
+    void Defer(TDeferredCommits& deferred);
 
     std::string Path;
     std::string Target;  // where the content goes: Path, or what a symbolic link names

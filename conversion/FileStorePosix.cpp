@@ -1,4 +1,5 @@
 // POSIX file store: the command-line converter on Linux.
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -124,6 +125,56 @@ void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
         if (n <= 0) throw EFileError(TKind::WriteFailed, Path, n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+}
+
+void SafeFileWriter::TImpl::Defer(TDeferredCommits& deferred)
+{
+    const int fd = File;
+    File = -1;
+    if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
+    deferred.FEntries.push_back({Path, Target, TempPath});
+    Committed = true;  // the batch owns the temporary file now
+}
+
+TDeferredCommits::~TDeferredCommits()
+{
+    for (const TEntry& entry : FEntries) ::unlink(entry.Temp.c_str());
+}
+
+std::vector<EFileError> TDeferredCommits::CommitAll()
+{
+    std::vector<EFileError> errors;
+    if (FEntries.empty()) return errors;
+    // One sync per file system holding a pending file: every new content is on
+    // disk before any takes its old one's place.
+    std::vector<dev_t> synced;
+    for (const TEntry& entry : FEntries) {
+        struct stat st {};
+        if (::stat(entry.Temp.c_str(), &st) != 0) continue;
+        if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
+        UniqueFd fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd.Get() >= 0 && ::syncfs(fd.Get()) == 0) synced.push_back(st.st_dev);
+    }
+    for (const TEntry& entry : FEntries) {
+        struct stat st {};
+        const bool onDisk = ::stat(entry.Temp.c_str(), &st) == 0 &&
+                            std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
+        if (!onDisk) {
+            // Its file system could not be synced as a whole: this file on its own.
+            UniqueFd fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
+            if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) {
+                errors.emplace_back(TKind::WriteFailed, entry.Path, errno);
+                ::unlink(entry.Temp.c_str());
+                continue;
+            }
+        }
+        if (::rename(entry.Temp.c_str(), entry.Target.c_str()) != 0) {
+            errors.emplace_back(TKind::OpenWrite, entry.Path, errno);
+            ::unlink(entry.Temp.c_str());
+        }
+    }
+    FEntries.clear();
+    return errors;
 }
 
 void SafeFileWriter::TImpl::Commit()

@@ -103,6 +103,19 @@ void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
     }
 }
 
+// Windows has no file-system sync to batch on: each file is put in place at once.
+void SafeFileWriter::TImpl::Defer(TDeferredCommits&)
+{
+    Commit();
+}
+
+TDeferredCommits::~TDeferredCommits() = default;
+
+std::vector<EFileError> TDeferredCommits::CommitAll()
+{
+    return {};
+}
+
 void SafeFileWriter::TImpl::Commit()
 {
     if (!FlushFileBuffers(File)) throw EFileError(TKind::WriteFailed, Path, LastError());

@@ -37,7 +37,9 @@ public:
 void ConvertFile(const std::string& path, const TStringList& keywords)
 {
     KeepWindowsAlive observer;
-    ConvertFileInPlace(path, MakeLinkKeys(keywords.Items()), SystemLeadBytes(), &observer);
+    TConversionContext context;
+    context.Observer = &observer;
+    ConvertFileInPlace(path, MakeLinkKeys(keywords.Items()), SystemLeadBytes(), context);
 }
 
 std::string SizeToStr(long long bytes)

@@ -10,6 +10,7 @@
 
 #include "conversion/FileConversion.h"
 #include "conversion/FileError.h"
+#include "conversion/FileStore.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST_F(FileConversionTest, UnchangedFileIsNeverWritten)
 TEST_F(FileConversionTest, DryRunCountsButWritesNothing)
 {
     const std::string path = Make("a.html", "<a href=\"d/x.html\">\n");
-    const auto result = ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932(), nullptr, TWriteMode::DryRun);
+    const auto result = ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932(), {nullptr, TWriteMode::DryRun});
     EXPECT_TRUE(result.Changed);
     EXPECT_EQ(result.BytesWritten, 19u);
     EXPECT_EQ(Read(path), "<a href=\"d/x.html\">\n");
@@ -145,6 +146,29 @@ TEST_F(FileConversionTest, WriteFailingPartWayLeavesTheOldContent)
     EXPECT_EQ(kind, EFileError::TKind::WriteFailed);
     EXPECT_EQ(Read(path), content);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"big.html"});
+}
+
+TEST_F(FileConversionTest, DeferredContentsTakeTheirPlaceTogether)
+{
+    const std::string a = Make("a.html", "<a href=\"d/x.html\">");
+    const std::string b = Make("b.html", "<img src=\"i/y.gif\">");
+    {
+        TDeferredCommits deferred;
+        TConversionContext context;
+        context.Deferred = &deferred;
+        ConvertFileInPlace(a, kKeys, LeadBytes::CodePage932(), context);
+        ConvertFileInPlace(b, kKeys, LeadBytes::CodePage932(), context);
+        EXPECT_EQ(deferred.Pending(), 2u);
+        EXPECT_EQ(Read(a), "<a href=\"d/x.html\">");  // old content until the batch goes in
+        EXPECT_TRUE(deferred.CommitAll().empty());
+        EXPECT_EQ(Read(a), "<a href=\"x.html\">\r\n");
+        EXPECT_EQ(Read(b), "<img src=\"y.gif\">\r\n");
+
+        // A batch that never goes in (the run ends early) leaves the old files and no leftovers.
+        ConvertFileInPlace(Make("c.html", "<a href=\"d/z.html\">"), kKeys, LeadBytes::CodePage932(), context);
+    }
+    EXPECT_EQ(Read(Folder + "/c.html"), "<a href=\"d/z.html\">");
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "b.html", "c.html"}));
 }
 
 TEST(FileError, MessagesCarryThePath)
