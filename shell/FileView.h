@@ -1,0 +1,86 @@
+// TFileView: a list of one shell folder's items, filtered by extension, in
+// four columns (name, size, type, date) with the system's icons. The folder
+// comes from a linked TFolderView (or SetFolderPidl); when a folder cannot be
+// read, the list sends a linked tree back to its previous folder. Shell
+// failures stay silent.
+//
+// What the main window uses: Items() (captions, Selected), SelCount,
+// Selected, GetNextSelected, ViewStyle, Column(i).Width, Mask (".html",
+// ".htm", ".shtml"), RefreshList, TotalFileSize, Color and Font (call
+// ColorChanged / FontChanged after setting them), OnChange, OnClick,
+// OnKeyDown, and FileName(item): an item's file-system name, which the
+// caption may lack the extension of.
+#pragma once
+
+#include "shell/Pidl.h"
+#include "vcl/ListView.h"
+#include "vcl/StringList.h"
+
+class TFolderView;
+
+class TFileView : public TCustomListView {
+public:
+    explicit TFileView(TComponent* owner);
+    ~TFileView() override;
+
+    // A double click on a file (or on anything, when no tree is linked) opens it.
+    bool FileExecute = true;
+    // Extensions, leading dot included (".html"), that files need to be listed;
+    // empty: every item. Folders are always listed.
+    TStringList& Mask() { return FMask; }
+    // Copies the strings of `mask`; nullptr is ignored.
+    void SetMask(const TStringList* mask);
+    // Accept files dropped from other programs: the linked tree moves to the
+    // folder of the first one.
+    bool DropFiles() const { return FDropFiles; }
+    void SetDropFiles(bool accept);
+    // The sum, modulo 2^32, of the listed items' sizes.
+    DWORD TotalFileSize() const { return FTotalFileSize; }
+    // The tree linked to this list (set by the tree's SetFileView).
+    TFolderView* FolderView() const { return FFolderView; }
+
+    // Shows the folder of a full list (relative to the desktop); the list keeps
+    // a copy. nullptr is ignored. While loading, the folder is only stored.
+    void SetFolderPidl(LPCITEMIDLIST pidl);
+    // Reads the shown folder again: items filtered by Mask, sorted by name.
+    void RefreshList();
+    // The item's file-system name (the last part of its parsing name, with its
+    // extension), or empty when the shell gives none.
+    std::string FileName(TListItem* item);
+    // The shown folder's full list (owned by the list), or nullptr.
+    LPCITEMIDLIST FolderPidl() const { return FFolderPidl.get(); }
+
+protected:
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void CreateWnd() override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void Delete(TListItem* item) override;
+    void ColClick(int column) override;
+    void DblClick() override;
+
+private:
+    friend class TFolderView;
+    void BeginRefresh();
+    void EndRefresh();
+    void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators);
+    // The list after a folder that cannot be read: no items.
+    void ShowNoItems();
+
+    TComPtr<IShellFolder> FShellFolder;
+    TPidl FFolderPidl;
+    TViewStyle FSavedViewStyle = TViewStyle::vsIcon;
+    TFolderView* FFolderView = nullptr;
+    TStringList FMask;
+    bool FDropFiles = false;
+    DWORD FTotalFileSize = 0;
+    // Counts SetFolderPidl calls: tells whether going back to the tree's
+    // previous folder reached this list.
+    unsigned FFolderChanges = 0;
+    bool FGoingBack = false;
+};
+
+// Name order through the shown folder, times SortDirections[0].
+int CompareByName(TListItem* a, TListItem* b, LPARAM folder);
+// The texts of sub-item column - 1 as shown (lstrcmpA), times SortDirections[column].
+int CompareBySubItem(TListItem* a, TListItem* b, LPARAM column);

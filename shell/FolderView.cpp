@@ -1,0 +1,322 @@
+#include "shell/FolderView.h"
+
+#include <shellapi.h>
+
+#include <utility>
+
+#include "shell/FileView.h"
+#include "shell/ShellServices.h"
+#include "vcl/Cursor.h"
+#include "vcl/ViewSupport.h"
+
+namespace {
+
+constexpr UINT kNormalIcon = SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
+constexpr UINT kOpenIcon = SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON;
+
+LPCITEMIDLIST DataOf(TTreeNode* node)
+{
+    return static_cast<LPCITEMIDLIST>(node->Data);
+}
+
+int CompareNodes(TTreeNode* a, TTreeNode* b, LPARAM folder)
+{
+    return CompareItemIDs(reinterpret_cast<IShellFolder*>(folder), DataOf(a), DataOf(b));
+}
+
+// Sets a flag while it lives.
+class TFlagScope {
+public:
+    explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+private:
+    bool& FFlag;
+};
+
+// A drive ("C:\"), a network path ("\\server\share") or a shell parsing name
+// ("::{...}"). Anything else never reaches the shell's parser, which does not
+// survive every text (a Unix path brings Wine's down).
+bool IsWindowsPath(const std::string& path)
+{
+    const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (path.size() >= 2 && letter(path[0]) && path[1] == ':') return path.size() == 2 || path[2] == '\\';
+    if (path.rfind("::", 0) == 0) return true;
+    return path.size() > 2 && path[0] == '\\' && path[1] == '\\' && path[2] != '?' && path[2] != '.';
+}
+
+// At most 259 characters of the path: what the shell's parser takes.
+std::wstring ParserText(const std::string& path)
+{
+    std::wstring wide(path.size() + 1, L'\0');
+    const int length = MultiByteToWideChar(CP_ACP, 0, path.data(), static_cast<int>(path.size()), wide.data(),
+                                           static_cast<int>(wide.size()));
+    wide.resize(static_cast<std::size_t>(length < 0 ? 0 : length));
+    if (wide.size() > MAX_PATH - 1) wide.resize(MAX_PATH - 1);
+    return wide;
+}
+
+}  // namespace
+
+TFolderView::TFolderView(TComponent* owner) : TCustomTreeView(owner)
+{
+    SetBounds(0, 0, 200, 200);
+    SetReadOnly(false);
+    SetShowRoot(false);
+    // Installed here as well as in Loaded, so that nodes free their lists even
+    // in a tree that was never loaded from a form.
+    OnDeletion = [this](TWinControl* sender, TTreeNode* node) { NodeDeleted(sender, node); };
+}
+
+TFolderView::~TFolderView()
+{
+    // Going away: the nodes free their lists, and nobody hears of it.
+    OnDeleting = nullptr;
+    OnChange = nullptr;
+    FBusy = true;
+    DestroyWnd();
+}
+
+void TFolderView::SetFileView(TFileView* view)
+{
+    if (FFileView && FFileView != view) {
+        FFileView->FFolderView = nullptr;
+        RemoveFreeNotification(FFileView);
+    }
+    FFileView = view;
+    if (view) {
+        view->FFolderView = this;
+        FreeNotification(view);
+    }
+}
+
+void TFolderView::SetDropFiles(bool accept)
+{
+    AcceptDroppedFiles(Handle(), FDropFiles, accept);
+}
+
+void TFolderView::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == TOperation::opRemove && component == FFileView) FFileView = nullptr;
+    TCustomTreeView::Notification(component, operation);
+}
+
+void TFolderView::Loaded()
+{
+    TCustomTreeView::Loaded();
+    OnDeletion = [this](TWinControl* sender, TTreeNode* node) { NodeDeleted(sender, node); };
+    RefreshTree();
+}
+
+void TFolderView::CreateWnd()
+{
+    TCustomTreeView::CreateWnd();
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof folder, folder);
+    SHFILEINFOA info{};
+    auto images = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(folder, 0, &info, sizeof info, kNormalIcon));
+    SetImageList(images, TVSIL_NORMAL);
+}
+
+LRESULT TFolderView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DROPFILES) {
+        // A dropped folder is selected; a dropped file clears the selection.
+        const std::string path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));
+        if (!path.empty()) SelectPath(path);
+        return 0;
+    }
+    return TCustomTreeView::WndProc(message, wParam, lParam);
+}
+
+TPidl TFolderView::GetNodePidl(TTreeNode* node)
+{
+    TPidl result(CopyFirstItemID(DataOf(node)));
+    for (TTreeNode* parent = node->Parent(); parent; parent = parent->Parent())
+        result.reset(ConcatPidls(DataOf(parent), result.get()));
+    return result;
+}
+
+TComPtr<IShellFolder> TFolderView::NodeFolder(TTreeNode* node)
+{
+    if (!DesktopFolder) return {};
+    if (!node->Parent()) return DesktopFolder;
+    TComPtr<IShellFolder> folder;
+    TPidl full = GetNodePidl(node);
+    if (!full || FAILED(DesktopFolder->BindToObject(full.get(), nullptr, IID_IShellFolder,
+                                                      reinterpret_cast<void**>(&folder))))
+        return {};
+    return folder;
+}
+
+void TFolderView::DeleteAllNodes()
+{
+    Items().Clear();
+    FCurrentNode = nullptr;
+    FPreviousNode = nullptr;
+}
+
+void TFolderView::RefreshTree()
+{
+    if (FBusy || !DesktopFolder) return;
+    TPidl desktop;
+    const HRESULT located = SHGetSpecialFolderLocation(Handle(), CSIDL_DESKTOP, &PidlOut(desktop));
+    if (FAILED(located) || !desktop) return;
+    std::string name;
+    if (!GetDisplayName(DesktopFolder.Get(), desktop.get(), SHGDN_INFOLDER, name)) return;
+    {
+        TUpdateLock<TTreeNodes> lock(Items());
+        {
+            TFlagScope busy(FBusy);
+            DeleteAllNodes();
+        }
+        const int normal = GetIconIndex(desktop.get(), kNormalIcon);
+        const int open = GetIconIndex(desktop.get(), kOpenIcon);
+        TTreeNode* root = Items().AddChildObject(nullptr, name, desktop.get());
+        desktop.release();
+        root->SetImageIndex(normal);
+        root->SetSelectedIndex(open);
+        SetSelected(root);
+        FillChildNodes(root);
+        if (TTreeNode* selected = Selected()) selected->Expand(false);
+    }
+    NotifyLinkedViews(Selected());
+}
+
+void TFolderView::FillChildNodes(TTreeNode* node)
+{
+    if (FBusy || !node || !node->Data) return;
+    TComPtr<IShellFolder> folder = NodeFolder(node);
+    if (!folder) return;
+    TComPtr<IEnumIDList> children;
+    if (FAILED(folder->EnumObjects(Handle(), SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN, &children)) || !children) {
+        SetSelected(FCurrentNode);
+        return;
+    }
+    THourGlass hourGlass;
+    TUpdateLock<TTreeNodes> lock(Items());
+    TFlagScope busy(FBusy);
+    bool added = false;
+    auto icons = folder.As<IShellIcon>(IID_IShellIcon);
+    // The children's full lists share this start; built once, not per child.
+    TPidl nodePidl = GetNodePidl(node);
+    for (;;) {
+        LPITEMIDLIST next = nullptr;
+        ULONG fetched = 0;
+        if (children->Next(1, &next, &fetched) != S_OK || !next) break;
+        TPidl item(next);
+        added = true;
+        LPCITEMIDLIST data = item.get();
+        TTreeNodes::TNewNode child;
+        GetDisplayName(folder.Get(), data, SHGDN_INFOLDER, child.Text);
+        child.Data = item.get();
+        child.ImageIndex = child.SelectedIndex = -1;
+        if (icons) {
+            if (FAILED(icons->GetIconOf(data, GIL_OPENICON, &child.SelectedIndex))) child.SelectedIndex = -1;
+            if (FAILED(icons->GetIconOf(data, GIL_FORSHELL, &child.ImageIndex))) child.ImageIndex = -1;
+        }
+        if (child.ImageIndex < 0 || child.SelectedIndex < 0) {
+            TPidl full(ConcatPidls(nodePidl.get(), data));
+            child.ImageIndex = GetIconIndex(full.get(), kNormalIcon);
+            child.SelectedIndex = GetIconIndex(full.get(), kOpenIcon);
+        }
+        SFGAOF attributes = SFGAO_HASSUBFOLDER;
+        folder->GetAttributesOf(1, &data, &attributes);
+        child.HasChildren = (attributes & SFGAO_HASSUBFOLDER) != 0;
+        // The node owns the list from here; the text and flags go in with it.
+        Items().AddChild(node, child);
+        item.release();
+    }
+    if (added) node->CustomSort(&CompareNodes, reinterpret_cast<LPARAM>(folder.Get()));
+    else node->SetHasChildren(false);
+}
+
+bool TFolderView::CanExpand(TTreeNode* node)
+{
+    if (node->HasChildren() && !node->GetFirstChild()) FillChildNodes(node);
+    return TCustomTreeView::CanExpand(node);
+}
+
+TTreeNode* TFolderView::FindChildNode(TTreeNode* node, LPCITEMIDLIST item)
+{
+    if (!node || !node->Data || !item) return nullptr;
+    TComPtr<IShellFolder> folder = NodeFolder(node);
+    if (!folder) return nullptr;
+    node->Expand(false);
+    for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+        if (CompareItemIDs(folder.Get(), DataOf(child), item) == 0) return child;
+    return nullptr;
+}
+
+TTreeNode* TFolderView::FindNodeByPidl(LPCITEMIDLIST pidl)
+{
+    TTreeNode* node = Items().GetFirstNode();
+    if (!node || !pidl) return nullptr;
+    node->Expand(false);
+    // The desktop's own list has no record: it names the root.
+    for (LPCITEMIDLIST record = IsEmptyPidl(pidl) ? nullptr : pidl; record && node;
+         record = NextItemIDOrNil(record)) {
+        TPidl item(CopyFirstItemID(record));
+        node = FindChildNode(node, item.get());
+    }
+    return node;
+}
+
+void TFolderView::SelectPath(const std::string& path)
+{
+    if (!DesktopFolder || !IsWindowsPath(path)) return;
+    std::wstring text = ParserText(path);
+    TPidl pidl;
+    ULONG eaten = 0;
+    const HRESULT parsed = DesktopFolder->ParseDisplayName(nullptr, nullptr, text.data(), &eaten, &PidlOut(pidl), nullptr);
+    if (FAILED(parsed) || !pidl) return;
+    SetSelected(FindNodeByPidl(pidl.get()));
+}
+
+void TFolderView::SelectPidl(LPCITEMIDLIST pidl)
+{
+    TUpdateLock<TTreeNodes> lock(Items());
+    SetSelected(FindNodeByPidl(pidl));
+}
+
+void TFolderView::SelectChildFolder(LPCITEMIDLIST item)
+{
+    TUpdateLock<TTreeNodes> lock(Items());
+    SetSelected(FindChildNode(Selected(), item));
+}
+
+std::string TFolderView::GetCurrentPath()
+{
+    TTreeNode* node = Selected();
+    if (!node || !DesktopFolder) return {};
+    TPidl full = GetNodePidl(node);
+    std::string path;
+    if (full) GetDisplayName(DesktopFolder.Get(), full.get(), SHGDN_FORPARSING, path);
+    return path;
+}
+
+void TFolderView::Change(TTreeNode* node)
+{
+    TCustomTreeView::Change(node);
+    FPreviousNode = FCurrentNode;
+    FCurrentNode = node;
+    NotifyLinkedViews(node);
+}
+
+void TFolderView::NotifyLinkedViews(TTreeNode* node)
+{
+    if (!node || FBusy) return;
+    TPidl full = GetNodePidl(node);
+    if (full && FFileView) FFileView->SetFolderPidl(full.get());
+}
+
+void TFolderView::NodeDeleted(TWinControl* sender, TTreeNode* node)
+{
+    FreePidl(node->Data);
+    node->Data = nullptr;
+    if (node == FCurrentNode) FCurrentNode = nullptr;
+    if (node == FPreviousNode) FPreviousNode = nullptr;
+    if (OnDeleting && !DestroyingHandle()) OnDeleting(sender, node);
+}

@@ -1,0 +1,65 @@
+#include "shell/ShellServices.h"
+
+#include <commctrl.h>
+
+#include "shell/Pidl.h"
+#include "vcl/ViewSupport.h"
+
+int SortDirections[4] = {0, 0, 0, 0};
+
+bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::string& name)
+{
+    name.clear();
+    STRRET text{};
+    if (folder->GetDisplayNameOf(item, flags, &text) != S_OK) return false;
+    switch (text.uType) {
+    case STRRET_WSTR:
+        if (text.pOleStr) {
+            name = ViewText(text.pOleStr, true);
+            FreePidl(text.pOleStr);
+        }
+        return true;
+    case STRRET_OFFSET:
+        name = reinterpret_cast<const char*>(item) + text.uOffset;
+        return true;
+    case STRRET_CSTR:
+        name.assign(text.cStr, strnlen(text.cStr, sizeof text.cStr));
+        return true;
+    default:
+        return false;
+    }
+}
+
+int GetIconIndex(LPCITEMIDLIST pidl, UINT flags)
+{
+    SHFILEINFOA info{};
+    info.iIcon = I_IMAGENONE;
+    if (!SHGetFileInfoA(reinterpret_cast<LPCSTR>(pidl), 0, &info, sizeof info, flags | SHGFI_PIDL))
+        return I_IMAGENONE;
+    return info.iIcon;
+}
+
+int CompareItemIDs(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b)
+{
+    const HRESULT result = folder->CompareIDs(0, a, b);
+    if (FAILED(result)) return -1;
+    return static_cast<short>(HRESULT_CODE(result));
+}
+
+void AcceptDroppedFiles(HWND window, bool& current, bool accept)
+{
+    if (accept != current) DragAcceptFiles(window, accept);
+    current = accept;
+}
+
+std::string TakeFirstDroppedPath(HDROP drop)
+{
+    struct Finish {
+        HDROP Drop;
+        ~Finish() { DragFinish(Drop); }
+    } finish{drop};
+    if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 0) return {};
+    char path[256] = "";
+    DragQueryFileA(drop, 0, path, sizeof path);
+    return path;
+}

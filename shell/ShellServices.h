@@ -1,0 +1,36 @@
+// What the browsing components ask the shell about one item: its name, its
+// icon, its order against another item of the same folder; and the program's
+// table of file-list sort directions. Failures stay silent: a False result,
+// an empty text, -1.
+#pragma once
+
+#include <windows.h>
+
+#include <shellapi.h>
+#include <shlobj.h>
+
+#include <string>
+
+// The item's name in the form `flags` asks for (SHGDN_*), in the ANSI code
+// page. False, with an empty name, when the folder gives none.
+bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::string& name);
+
+// Index into the system image list for a full list; SHGFI_PIDL is added to
+// `flags`. I_IMAGENONE when the shell knows no icon: no picture rather than a
+// wrong one.
+int GetIconIndex(LPCITEMIDLIST pidl, UINT flags);
+
+// The folder's order of a against b by name: negative, 0 (the same item) or
+// positive; -1 when the folder cannot compare them.
+int CompareItemIDs(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b);
+
+// Switches the window's acceptance of files dropped from other programs
+// when `accept` differs from `current` (the flag behind it), then stores it.
+void AcceptDroppedFiles(HWND window, bool& current, bool accept);
+// The first dropped item's path (at most 255 characters), or empty when the
+// drop holds none; the drop is finished either way.
+std::string TakeFirstDroppedPath(HDROP drop);
+
+// One factor (+1 or -1) per file-list column, shared by every file list; all 0
+// until the first list fills.
+extern int SortDirections[4];

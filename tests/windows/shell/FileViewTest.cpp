@@ -1,0 +1,196 @@
+// The file list over real folders under Wine.
+#include "ShellViewFixture.h"
+
+#include <algorithm>
+
+#include "vcl/Cursor.h"
+
+namespace {
+
+using FileViewTest = ShellViewTest;
+
+std::vector<std::string> Sorted(std::vector<std::string> names)
+{
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(FileViewTest, EmptyMaskListsEverythingHiddenIncludedInNameOrder)
+{
+    TFixtureTree tree("ListAll");
+    tree.File("b.txt");
+    tree.File("A.html");
+    SetHidden(tree.File(".profile"));
+    SetHidden(tree.File("secret.htm"));
+    SetHidden(tree.Folder("zhidden"));
+    tree.Folder("sub");
+    Show(tree.Path());
+    EXPECT_EQ(Sorted(Names()), Sorted({"b.txt", "A.html", ".profile", "secret.htm", "zhidden", "sub"}));
+    // The folder's own order: folders first, then names ignoring case.
+    EXPECT_EQ(Names(), (std::vector<std::string>{"sub", "zhidden", ".profile", "A.html", "b.txt", "secret.htm"}));
+    EXPECT_EQ(CellText(3, 0), List->Items()[3]->Caption());
+    EXPECT_EQ(List->ViewStyle(), TViewStyle::vsIcon);  // the style filling ran in is gone again
+    EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+}
+
+TEST_F(FileViewTest, MaskKeepsMatchingExtensionsAndEveryFolder)
+{
+    TFixtureTree tree("ListMask");
+    for (const char* name : {"INDEX.HTML", "a.Htm", "b.shtml", "c.html.bak", "readme", "d.txt", "html", "表示.html",
+                             "ソフト.htm", "予定表"})
+        tree.File(name);
+    tree.Folder("folder.txt");
+    tree.Folder("plain");
+    TStringList mask;
+    for (const char* entry : {".html", ".htm", ".shtml"}) mask.Add(entry);
+    List->SetMask(&mask);
+    List->SetMask(nullptr);  // ignored
+    EXPECT_EQ(List->Mask().Count(), 3);
+    Show(tree.Path());
+    EXPECT_EQ(Sorted(Names()),
+              Sorted({"INDEX.HTML", "a.Htm", "b.shtml", "表示.html", "ソフト.htm", "folder.txt", "plain"}));
+
+    TListItem* folder = Item("plain");
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->SubItems().at(0), "");     // no size for a folder
+    EXPECT_NE(folder->SubItems().at(1), "");     // its type
+    EXPECT_NE(folder->SubItems().at(2), "");     // its date
+
+    TStringList wrong;
+    wrong.Add("*.html");
+    wrong.Add("html");
+    List->SetMask(&wrong);
+    List->RefreshList();
+    EXPECT_EQ(Sorted(Names()), Sorted({"folder.txt", "plain"}));
+}
+
+TEST_F(FileViewTest, SizeAndDateTextsAndTheirTotal)
+{
+    TFixtureTree tree("ListTexts");
+    const struct {
+        const char* Name;
+        std::size_t Size;
+        const char* Text;
+    } files[] = {
+        {"s0.html", 0, "       0KB"},    {"s511.html", 511, "       0KB"},   {"s512.html", 512, "       1KB"},
+        {"s1536.html", 1536, "       2KB"}, {"s2560.html", 2560, "       3KB"}, {"s1m.html", 1048576, "   1,024KB"},
+    };
+    DWORD total = 0;
+    for (const auto& f : files) {
+        tree.File(f.Name, f.Size);
+        total += static_cast<DWORD>(f.Size);
+    }
+    tree.File("skipped.txt", 5000);
+    SetLastWrite(tree.At("s512.html"), 2001, 3, 4, 5, 6, 59);
+    tree.Folder("sub");
+    TStringList mask;
+    mask.Add(".html");
+    List->SetMask(&mask);
+    Show(tree.Path());
+
+    ASSERT_EQ(List->Items().Count(), 7);
+    for (const auto& f : files) {
+        TListItem* item = Item(f.Name);
+        ASSERT_NE(item, nullptr) << f.Name;
+        EXPECT_EQ(item->SubItems().at(0), f.Text) << f.Name;
+        EXPECT_EQ(CellText(item->Index(), 1), f.Text) << f.Name;
+        EXPECT_NE(item->SubItems().at(1), "") << f.Name;
+    }
+    EXPECT_EQ(Item("s512.html")->SubItems().at(2), "01/03/04 05:06");
+    EXPECT_EQ(List->TotalFileSize(), total);  // the mask left out skipped.txt; the folder adds 0
+}
+
+TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
+{
+    TFixtureTree tree("ListSort");
+    tree.File("a.html", 3000);
+    tree.File("b.html", 100);
+    tree.File("c.html", 20000);
+    SetLastWrite(tree.At("a.html"), 2000, 1, 1, 0, 0, 0);
+    SetLastWrite(tree.At("b.html"), 1999, 12, 31, 23, 59, 0);
+    SetLastWrite(tree.At("c.html"), 2005, 6, 1, 12, 0, 0);
+    int columnEvents = 0;
+    List->OnColumnClick = [&](TWinControl*, int) { ++columnEvents; };
+    Show(tree.Path());
+    using Order = std::vector<std::string>;
+    EXPECT_EQ(Names(), (Order{"a.html", "b.html", "c.html"}));
+    EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
+
+    ClickHeader(1);  // size, descending: the texts "      20KB" > "       3KB" > "       0KB"
+    EXPECT_EQ(Names(), (Order{"c.html", "a.html", "b.html"}));
+    ClickHeader(1);  // ascending
+    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html"}));
+    ClickHeader(0);  // name: its own factor was still +1, so descending
+    EXPECT_EQ(Names(), (Order{"c.html", "b.html", "a.html"}));
+    ClickHeader(3);  // date, descending text
+    ClickHeader(3);  // ascending text: "00/01/01" before "05/06/01" before "99/12/31"
+    EXPECT_EQ(Names(), (Order{"a.html", "c.html", "b.html"}));
+    ClickHeader(4);  // no such column: nothing
+    EXPECT_EQ(Names(), (Order{"a.html", "c.html", "b.html"}));
+    EXPECT_EQ(columnEvents, 0);
+
+    List->RefreshList();
+    EXPECT_EQ(Names(), (Order{"a.html", "b.html", "c.html"}));
+    EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
+}
+
+TEST_F(FileViewTest, ShortcutsCarryOverlayTwoAndJapaneseNamesSurvive)
+{
+    TFixtureTree tree("ListLinks");
+    const std::string target = tree.File("目標.html", 10);
+    tree.Shortcut("リンク.lnk", target);
+    Show(tree.Path());
+    TListItem* link = Item("リンク.lnk");
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->OverlayIndex(), 2);
+    ASSERT_NE(Item("目標.html"), nullptr);
+    EXPECT_EQ(Item("目標.html")->OverlayIndex(), 0);
+    EXPECT_GE(Item("目標.html")->ImageIndex(), 0);
+}
+
+TEST_F(FileViewTest, AFolderThatCannotBeReadWithoutATreeEmptiesTheList)
+{
+    TFixtureTree tree("ListRefused");
+    tree.File("old.html", 100);
+    tree.Folder("drive");
+    Show(tree.Path());
+    ASSERT_EQ(List->Items().Count(), 2);
+    Desktop.Refuse = [](const std::string& path) { return path.find("drive") != std::string::npos; };
+    Show(tree.At("drive"));
+    EXPECT_EQ(List->Items().Count(), 0);  // no items of the old folder paired with the new one
+    EXPECT_EQ(List->TotalFileSize(), 0u);
+    std::string shown;
+    GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, shown);
+    EXPECT_TRUE(SamePath(shown, tree.At("drive")));
+}
+
+TEST_F(FileViewTest, WhileLoadingTheFolderIsOnlyStoredAndLoadedReadsIt)
+{
+    TFixtureTree tree("ListLoading");
+    tree.File("x.html");
+    Host->BeginLoading();
+    Show(tree.Path());
+    EXPECT_EQ(List->Items().Count(), 0);
+    Host->EndLoading();
+    EXPECT_EQ(Names(), std::vector<std::string>{"x.html"});
+}
+
+TEST_F(FileViewTest, ViewStyleAndColumnsSurviveTheRefill)
+{
+    TFixtureTree tree("ListColumns");
+    tree.File("x.html");
+    List->Handle();
+    List->SetViewStyle(TViewStyle::vsReport);
+    ASSERT_EQ(List->ColumnCount(), 4);
+    EXPECT_EQ(List->Column(0).Caption(), "名前");
+    EXPECT_EQ(List->Column(3).Caption(), "更新日時");
+    EXPECT_EQ(List->Column(1).Width(), 60);
+    List->Column(2).SetWidth(77);
+    Show(tree.Path());
+    EXPECT_EQ(List->ViewStyle(), TViewStyle::vsReport);
+    EXPECT_EQ(List->Column(2).Width(), 77);
+    List->SetViewStyle(TViewStyle::vsIcon);
+    EXPECT_EQ(List->Column(2).Width(), 77);  // kept where the control reports none
+}
+
+}  // namespace

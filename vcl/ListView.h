@@ -1,0 +1,209 @@
+// A list view over the common control: items with a caption, a data pointer,
+// an image, an overlay, sub-items and a selected state; columns; the four
+// view styles; multiple selection; a custom sort; column clicks and the
+// item-deletion notice. The control holds texts, images and states; an item
+// object holds its data and a copy of its texts, which every change of a text
+// goes through (so sorting by text needs no round trip to the control). Its
+// parent window must be a TWinControl, which reflects the control's
+// notifications back to it.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "vcl/InputControl.h"
+#include "vcl/StdCtrls.h"
+
+class TCustomListView;
+
+class TListItem {
+public:
+    TListItem(const TListItem&) = delete;
+    TListItem& operator=(const TListItem&) = delete;
+
+    // Not owned by the item: whoever puts something here frees it (the
+    // deletion notice is the place).
+    void* Data = nullptr;
+
+    TCustomListView* ListView() const { return FView; }
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    // The texts of columns 1, 2, ...
+    const std::vector<std::string>& SubItems() const { return FSubItems; }
+    void AddSubItem(const std::string& text);
+    void SetSubItem(int index, const std::string& text);
+
+    int ImageIndex() const;
+    void SetImageIndex(int index);
+    // An overlay image of the image list (1 to 15), 0 for none.
+    int OverlayIndex() const;
+    void SetOverlayIndex(int index);
+    bool Selected() const;
+    void SetSelected(bool selected);
+
+    // The item's position in the list, or -1 once it is gone.
+    int Index() const;
+
+private:
+    friend class TListItems;
+    friend class TCustomListView;
+    explicit TListItem(TCustomListView* view) : FView(view) {}
+    UINT State(UINT mask) const;
+    void SetState(UINT state, UINT mask);
+    void TextChanged(int subItem);
+
+    TCustomListView* FView;
+    std::string FCaption;
+    std::vector<std::string> FSubItems;
+    // Where the item was last seen; checked before use (a sort moves items).
+    mutable int FIndexHint = -1;
+};
+
+// The items of one list.
+class TListItems {
+public:
+    explicit TListItems(TCustomListView* view) : FView(view) {}
+
+    int Count() const;
+    // The item at a position, or nullptr.
+    TListItem* operator[](int index) const;
+    // Appends an item with that caption (and raises OnInsert).
+    TListItem* Add(const std::string& caption = {});
+    // Appends an item made whole at once (and raises OnInsert).
+    struct TNewItem {
+        std::string Caption;
+        std::vector<std::string> SubItems;
+        int ImageIndex = 0;
+        int OverlayIndex = 0;
+        void* Data = nullptr;
+    };
+    TListItem* Add(TNewItem item);
+    // Deletes every item (each with the deletion notice).
+    void Clear();
+
+    // Repainting stays off from the first BeginUpdate to the matching EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
+private:
+    TCustomListView* FView;
+};
+
+// A column: caption, width and alignment, kept here so that they survive the
+// view styles in which the control does not report them.
+class TListColumn {
+public:
+    TListColumn(TCustomListView* view, int index) : FView(view), FIndex(index) {}
+    const std::string& Caption() const { return FCaption; }
+    void SetCaption(const std::string& caption);
+    int Width() const;
+    void SetWidth(int width);
+    TAlignment Alignment() const { return FAlignment; }
+    void SetAlignment(TAlignment alignment);
+
+private:
+    friend class TCustomListView;
+    void Apply(UINT mask) const;
+    void InsertIntoControl() const;
+
+    TCustomListView* FView;
+    int FIndex;
+    std::string FCaption;
+    mutable int FWidth = 50;
+    TAlignment FAlignment = TAlignment::taLeftJustify;
+};
+
+enum class TViewStyle { vsIcon, vsSmallIcon, vsList, vsReport };
+
+using TLVNotifyEvent = std::function<void(TWinControl* sender, TListItem* item)>;
+using TLVColumnClickEvent = std::function<void(TWinControl* sender, int column)>;
+using TLVEditingEvent = std::function<void(TWinControl* sender, TListItem* item, bool& allow)>;
+using TLVEditedEvent = std::function<void(TWinControl* sender, TListItem* item, std::string& text)>;
+
+class TCustomListView : public TInputControl {
+public:
+    explicit TCustomListView(TComponent* owner);
+    ~TCustomListView() override;
+
+    TListItems& Items() { return FItems; }
+
+    int ColumnCount() const { return static_cast<int>(FColumns.size()); }
+    TListColumn& Column(int index) { return *FColumns.at(static_cast<std::size_t>(index)); }
+    TListColumn& AddColumn();
+
+    TViewStyle ViewStyle() const { return FViewStyle; }
+    void SetViewStyle(TViewStyle style);
+    bool MultiSelect() const { return FMultiSelect; }
+    void SetMultiSelect(bool multiSelect);
+    // Labels can be edited in place only while this is false.
+    bool ReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool readOnly);
+    bool HideSelection() const { return FHideSelection; }
+    void SetHideSelection(bool hide);
+
+    int SelCount();
+    // The first selected item in list order, or nullptr.
+    TListItem* Selected();
+    // The next selected item after `item` in list order, or nullptr.
+    TListItem* GetNextSelected(TListItem* item);
+
+    // Reorders the items: `compare` gets two items and `data`.
+    using TCompare = int (*)(TListItem* a, TListItem* b, LPARAM data);
+    bool CustomSort(TCompare compare, LPARAM data);
+
+    // Sets an image list on the control (LVSIL_NORMAL or LVSIL_SMALL).
+    void SetImageList(HIMAGELIST images, int which);
+    // Applies Color and Font().Color to the control: call after changing them.
+    void ColorChanged();
+
+    TLVNotifyEvent OnChange;
+    TLVNotifyEvent OnInsert;
+    TLVNotifyEvent OnDeletion;
+    TLVColumnClickEvent OnColumnClick;
+    TLVEditingEvent OnEditing;
+    TLVEditedEvent OnEdited;
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void CreateWnd() override;
+    // Deletes the items (each with the deletion notice) before the window goes.
+    void DestroyWnd() override;
+    bool CNNotify(NMHDR* header, LRESULT& result) override;
+
+    // While the window is being destroyed and its items deleted with it.
+    bool DestroyingHandle() const { return FDestroyingHandle; }
+
+    // An item's state, text or image changed; raises OnChange.
+    virtual void Change(TListItem* item);
+    virtual void Insert(TListItem* item);
+    // The deletion notice; raises OnDeletion (not while the window is being
+    // destroyed: its host may be going too). The item object goes right after.
+    virtual void Delete(TListItem* item);
+    // A column header was clicked; raises OnColumnClick.
+    virtual void ColClick(int column);
+    virtual bool CanEdit(TListItem* item);
+    // A label edit ended with a new text: raises OnEdited and sets the caption.
+    virtual void Edit(TListItem* item, const std::string& text);
+
+private:
+    friend class TListColumn;
+    friend class TListItem;
+    friend class TListItems;
+    DWORD StyleBits() const;
+
+    TListItems FItems{this};
+    std::vector<std::unique_ptr<TListColumn>> FColumns;
+    TViewStyle FViewStyle = TViewStyle::vsIcon;
+    bool FMultiSelect = false;
+    bool FReadOnly = false;
+    bool FHideSelection = true;
+    bool FDestroyingHandle = false;
+    HIMAGELIST FLargeImages = nullptr;
+    HIMAGELIST FSmallImages = nullptr;
+};
