@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <ole2.h>
 
 #include "app/Main.h"
 #include "vcl/Application.h"
@@ -10,21 +11,26 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
+    OleInitialize(nullptr);
 
-    TApplication application;
-    application.Title = "Hrefmend";
-    application.HelpFile = "Hrefmend.hlp";
-    try {
-        TMainDlg mainDlg(nullptr);
+    int exitCode = 0;
+    {
+        TApplication application;
+        application.Title = "Hrefmend";
+        application.HelpFile = "Hrefmend.hlp";
         try {
-            mainDlg.FormCreate();
+            TMainDlg mainDlg(nullptr);
+            try {
+                mainDlg.FormCreate();
+            } catch (...) {
+                application.HandleException();
+            }
+            application.Run(mainDlg);
         } catch (...) {
             application.HandleException();
+            exitCode = 1;
         }
-        application.Run(mainDlg);
-    } catch (...) {
-        application.HandleException();
-        return 1;
     }
-    return 0;
+    OleUninitialize();
+    return exitCode;
 }

@@ -1,35 +1,474 @@
 #include "app/Main.h"
 
+#include <commctrl.h>
+
+#include "app/About.h"
+#include "app/History.h"
+#include "app/MainSettings.h"
+#include "app/ToolBarImages.h"
 #include "app/VariDec.h"
+#include "conversion/ConvDisp.h"
+#include "conversion/Util.h"
+#include "settings/EnvReg.h"
+#include "shell/FileView.h"
+#include "shell/FolderView.h"
 #include "vcl/Application.h"
+
+TMainDlg* MainDlg = nullptr;
+
+namespace {
+
+constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
+
+TMenuItem* AddItem(TComponent* owner, TMenuItem* parent, const std::string& caption,
+                   std::function<void()> onClick = nullptr)
+{
+    auto* item = new TMenuItem(owner);
+    item->SetCaption(caption);
+    if (onClick) item->OnClick = [onClick](TMenuItem*) { onClick(); };
+    parent->Add(item);
+    return item;
+}
+
+TMenuItem* AddRadioItem(TComponent* owner, TMenuItem* parent, const std::string& caption, std::function<void()> onClick)
+{
+    TMenuItem* item = AddItem(owner, parent, caption, std::move(onClick));
+    item->RadioItem = true;
+    item->GroupIndex = 1;
+    return item;
+}
+
+TToolButton* AddButton(TToolBar* bar, TToolButtonStyle style, int image, const std::string& hint,
+                       std::function<void()> onClick = nullptr)
+{
+    auto* button = new TToolButton(bar->Owner());
+    button->Style = style;
+    button->ImageIndex = image;
+    button->Hint = hint;
+    if (onClick) button->OnClick = [onClick](TWinControl*) { onClick(); };
+    bar->AddButton(button);
+    return button;
+}
+
+void AddSeparator(TToolBar* bar)
+{
+    AddButton(bar, TToolButtonStyle::tbsSeparator, -1, "");
+}
+
+}  // namespace
 
 TMainDlg::TMainDlg(TComponent* owner) : TForm(owner)
 {
+    MainDlg = this;
     BeginLoading();
     SetCaption("Hrefmend32");
-    Font().Name = "ＭＳ Ｐゴシック";
+    Font().Name = kWindowFont;
     Font().Size = 9;
     DialogKeys = false;
-    Position = TPosition::poScreenCenter;
-    SetBounds(0, 0, 638, 412);
+    SetBounds(237, 156, 638, 412);
+    OnCloseQuery = [this](bool& canClose) { FormCloseQuery(canClose); };
+
+    BuildMenus();
+    BuildToolBar();
+    BuildPanes();
     EndLoading();
 }
 
-TMainDlg::~TMainDlg() = default;
-
-void TMainDlg::FormCreate()
+TMainDlg::~TMainDlg()
 {
-    LinkKeywords = new TStringList;
-    FolderHistory = new TStringList;
-    for (const char* keyword : {"HREF", "IMG SRC", "BACKGROUND"}) LinkKeywords->Add(keyword);
+    if (MainDlg == this) MainDlg = nullptr;
+}
+
+void TMainDlg::BuildMenus()
+{
+    MainMenu = new TMainMenu(this);
+    Menu = MainMenu;
+    FileMenu = AddItem(this, MainMenu->Items, "ファイル(&F)");
+    CompMenuItem = AddItem(this, FileMenu, "変換(&C)", [this] { CompMenuItemClick(); });
+    AddItem(this, FileMenu, "-");
+    ExitMenuItem = AddItem(this, FileMenu, "終了(&X)", [this] { ExitMenuItemClick(); });
+
+    ViewMenu = AddItem(this, MainMenu->Items, "表示(&V)");
+    ToolBarMenuItem = AddItem(this, ViewMenu, "ツールバー(&T)", [this] { ToolBarMenuItemClick(); });
+    ToolBarMenuItem->SetChecked(true);
+    StatusBarMenuItem = AddItem(this, ViewMenu, "ステータスバー(&B)", [this] { StatusBarMenuItemClick(); });
+    StatusBarMenuItem->SetChecked(true);
+    AddItem(this, ViewMenu, "-");
+    LargeIconMenuItem = AddRadioItem(this, ViewMenu, "大きいアイコン(&G)", [this] { LargeIconMenuItemClick(); });
+    SmallIconMenuItem = AddRadioItem(this, ViewMenu, "小さいアイコン(&M)", [this] { SmallIconMenuItemClick(); });
+    ListMenuItem = AddRadioItem(this, ViewMenu, "一覧(&L)", [this] { ListMenuItemClick(); });
+    DetailMenuItem = AddRadioItem(this, ViewMenu, "詳細(&D)", [this] { DetailMenuItemClick(); });
+    DetailMenuItem->SetChecked(true);
+    AddItem(this, ViewMenu, "-");
+    AllSlctMenuItem = AddItem(this, ViewMenu, "すべて選択(&A)", [this] { AllSlctMenuItemClick(); });
+    AllSlctMenuItem->ShortCut = TShortCut{'A', true, false, false};
+    RefreshMenuItem = AddItem(this, ViewMenu, "最新の情報に更新(&R)", [this] { RefreshMenuItemClick(); });
+
+    HelpMenu = AddItem(this, MainMenu->Items, "ヘルプ(&H)");
+    AboutMenuItem = AddItem(this, HelpMenu, "バージョン情報(&A)...", [this] { AboutMenuItemClick(); });
+
+    PopupMenu = new TPopupMenu(this);
+    PopupMenu->OnPopup = [this](TPopupMenu*) { PopupMenuPopup(); };
+    CompPMenuItem = AddItem(this, PopupMenu->Items, "変換(&C)", [this] { CompMenuItemClick(); });
+    AddItem(this, PopupMenu->Items, "-");
+    LargeIconPMenuItem = AddRadioItem(this, PopupMenu->Items, "大きいアイコン(&G)", [this] { LargeIconMenuItemClick(); });
+    SmallIconPMenuItem = AddRadioItem(this, PopupMenu->Items, "小さいアイコン(&M)", [this] { SmallIconMenuItemClick(); });
+    ListPMenuItem = AddRadioItem(this, PopupMenu->Items, "一覧(&L)", [this] { ListMenuItemClick(); });
+    DetailPMenuItem = AddRadioItem(this, PopupMenu->Items, "詳細(&D)", [this] { DetailMenuItemClick(); });
+
+    // Captions are folder paths, shown and given back exactly (no accelerator letters).
+    HisFolderPMenu = new TPopupMenu(this);
+    HisFolderPMenu->Items->LiteralCaptions = true;
+}
+
+void TMainDlg::BuildToolBar()
+{
+    ToolBar = new TToolBar(this);
+    ToolBar->SetBounds(0, 0, 638, 30);
+    ToolBar->SetAlign(TAlign::alTop);
+    ToolBar->Indent = 3;
+    ToolBar->SetImages(CreateToolBarImages());
+    ToolBar->SetButtonSize(24, 24);
+    ToolBar->SetParent(this);
+
+    ExitTButton = AddButton(ToolBar, TToolButtonStyle::tbsButton, 0, "終了", [this] { ExitMenuItemClick(); });
+    AddSeparator(ToolBar);
+    HisFolderTButton = AddButton(ToolBar, TToolButtonStyle::tbsDropDown, 1, "フォルダの履歴",
+                                 [this] { HisFolderTButtonClick(); });
+    HisFolderTButton->DropdownMenu = HisFolderPMenu;
+    AddSeparator(ToolBar);
+    IconTButton = AddButton(ToolBar, TToolButtonStyle::tbsCheck, 2, "大きいアイコン", [this] { LargeIconMenuItemClick(); });
+    SmallIconTButton =
+        AddButton(ToolBar, TToolButtonStyle::tbsCheck, 3, "小さいアイコン", [this] { SmallIconMenuItemClick(); });
+    ListTButton = AddButton(ToolBar, TToolButtonStyle::tbsCheck, 4, "一覧", [this] { ListMenuItemClick(); });
+    DetailTButton = AddButton(ToolBar, TToolButtonStyle::tbsCheck, 5, "詳細", [this] { DetailMenuItemClick(); });
+    for (TToolButton* button : {IconTButton, SmallIconTButton, ListTButton, DetailTButton}) button->Grouped = true;
+    DetailTButton->SetDown(true);
+    AddSeparator(ToolBar);
+    AllSlctTButton = AddButton(ToolBar, TToolButtonStyle::tbsButton, 6, "すべて選択", [this] { AllSlctMenuItemClick(); });
+    AddSeparator(ToolBar);
+    CompTButton = AddButton(ToolBar, TToolButtonStyle::tbsButton, 7, "変換", [this] { CompMenuItemClick(); });
+}
+
+void TMainDlg::BuildPanes()
+{
+    StatusBar = new TStatusBar(this);
+    StatusBar->SetBounds(0, 0, 638, 18);
+    StatusBar->SetAlign(TAlign::alBottom);
+    StatusBar->AddPanel(200);
+    StatusBar->AddPanel(50);
+    StatusBar->SetParent(this);
+
+    FilePanel = new TPanel(this);
+    FilePanel->BevelOuter = TBevelCut::bvNone;
+    FilePanel->SetAlign(TAlign::alClient);
+    FilePanel->SetParent(this);
+
+    // The tree is made first: it is loaded before the list, which it hands its folder.
+    FolderView = new TFolderView(this);
+    FileView = new TFileView(this);
+    // Parents first: the views' settings may need their windows.
+    FolderView->SetParent(FilePanel);
+    FileView->SetParent(FilePanel);
+    // Both panes: the window's colours and the window's font, their own to change.
+    for (TWinControl* pane : {static_cast<TWinControl*>(FolderView), static_cast<TWinControl*>(FileView)}) {
+        pane->Color = clWindow;
+        pane->ParentFont = false;
+        pane->Font() = Font();
+        pane->Font().Color = clWindowText;
+    }
+    FolderView->SetBounds(0, 0, 197, 300);
+    FolderView->SetAlign(TAlign::alLeft);
+    FolderView->SetDropFiles(false);
+    FolderView->SetShowRoot(false);
+    FolderView->OnChange = [this](TWinControl*, TTreeNode*) { FolderViewChange(); };
+    // A folder's label can be edited, but nothing renames the folder yet: the
+    // label keeps the folder's real name rather than show one it doesn't have.
+    FolderView->OnEdited = [](TWinControl*, TTreeNode* node, std::string& text) { text = node->Text(); };
+
+    Splitter = new TSplitter(this);
+    Splitter->SetBounds(197, 0, 4, 300);
+    Splitter->SetAlign(TAlign::alLeft);
+    Splitter->SetParent(FilePanel);
+
+    FileView->FileExecute = false;
+    FileView->SetReadOnly(true);
+    FileView->SetHideSelection(false);
+    FileView->SetMultiSelect(true);
+    FileView->SetViewStyle(TViewStyle::vsReport);
+    FileView->SetAlign(TAlign::alClient);
+    FileView->OnChange = [this](TWinControl*, TListItem*) { FileViewChange(); };
+    FileView->OnKeyDown = [this](TWinControl*, WORD& key, TShiftState shift) { FileViewKeyDown(key, shift); };
+    FileView->OnMouseUp = [this](TWinControl*, TMouseButton button, TShiftState, int, int) {
+        if (button == TMouseButton::mbLeft) FileViewClick();
+    };
+    FolderView->SetFileView(FileView);
 }
 
 LRESULT TMainDlg::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE) {
-        Application->Terminate();
-        DestroyWnd();
+    switch (message) {
+    case WM_CREATE: {
+        const LRESULT result = TForm::WndProc(message, wParam, lParam);
+        // Tree indent and whole-row selection have no wrapper of their own.
+        SendMessageA(FolderView->Handle(), TVM_SETINDENT, 19, 0);
+        SendMessageA(FileView->Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+        return result;
+    }
+    case WM_APP + 1:  // kStatusBarAfterRefill
+        UpdateStatusBar();
         return 0;
+    case WM_CONTEXTMENU:
+        // The list's own right click (or the menu key) opens the window's popup menu.
+        if (FileView && reinterpret_cast<HWND>(wParam) == FileView->Handle()) {
+            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (lParam == -1) {
+                RECT rect{};
+                GetWindowRect(FileView->Handle(), &rect);
+                at = {rect.left + 8, rect.top + 8};
+            }
+            PopupMenu->Popup(Handle(), at.x, at.y);
+            return 0;
+        }
+        break;
+    default:
+        break;
     }
     return TForm::WndProc(message, wParam, lParam);
+}
+
+void TMainDlg::FormCreate()
+{
+    if (!LinkKeywords) LinkKeywords = new TStringList;
+    if (!FolderHistory) FolderHistory = new TStringList;
+    for (const char* extension : {".html", ".htm", ".shtml"}) FileView->Mask().Add(extension);
+    for (const char* keyword : {"HREF", "IMG SRC", "BACKGROUND"}) LinkKeywords->Add(keyword);
+    // The settings come last: they move the tree, restore the panes and the
+    // history. Should they fail part-way, the window state is not applied.
+    TMainSettings settings(*this);
+    const int state = LoadEnvReg(settings);
+    SetWindowState(static_cast<TWindowState>(state));
+}
+
+void TMainDlg::FormCloseQuery(bool& canClose)
+{
+    if (ConversionInProgress()) {
+        // The run stops after the file in hand; the window closes when it has.
+        CancelConversion();
+        FCloseAfterRun = true;
+        canClose = false;
+        return;
+    }
+    // A failed save raises: the window stays open and the error is reported.
+    TMainSettings settings(*this);
+    SaveEnvReg(settings);
+    canClose = true;
+}
+
+std::string TMainDlg::ItemPath(TListItem* item)
+{
+    const std::string name = FileView->FileName(item);
+    return JoinFolderFile(FolderView->GetCurrentPath(), name.empty() ? item->Caption() : name);
+}
+
+void TMainDlg::CompMenuItemClick()
+{
+    if (FileView->SelCount() == 0) return;
+    if (ConversionInProgress()) {
+        MessageBeep(MB_OK);  // one run at a time
+        return;
+    }
+    const std::string folder = FolderView->GetCurrentPath();
+    std::vector<TConversionItem> items;
+    for (int i = 0; i < FileView->Items().Count(); ++i) {
+        TListItem* item = FileView->Items()[i];
+        items.push_back({item->Caption(), FileView->FileName(item), item->Selected()});
+    }
+    const TConversionOutcome outcome = RunConversion(folder, items, *LinkKeywords);
+    if (outcome == TConversionOutcome::Completed) BuildHistoryMenu(folder);
+    if (FCloseAfterRun) {
+        FCloseAfterRun = false;
+        Close();
+    }
+}
+
+void TMainDlg::ExitMenuItemClick()
+{
+    Close();
+}
+
+void TMainDlg::AboutMenuItemClick()
+{
+    TAboutDlg about(nullptr);
+    about.ShowModal();
+}
+
+void TMainDlg::AllSlctMenuItemClick()
+{
+    SelectAllFiles();
+}
+
+void TMainDlg::SelectAllFiles()
+{
+    for (int i = 0; i < FileView->Items().Count(); ++i) {
+        TListItem* item = FileView->Items()[i];
+        if (!IsFolderPath(ItemPath(item))) item->SetSelected(true);
+    }
+}
+
+void TMainDlg::SetViewStyle(TViewStyle style)
+{
+    FileView->SetViewStyle(style);
+    SyncViewStyleUI();
+}
+
+void TMainDlg::LargeIconMenuItemClick() { SetViewStyle(TViewStyle::vsIcon); }
+void TMainDlg::SmallIconMenuItemClick() { SetViewStyle(TViewStyle::vsSmallIcon); }
+void TMainDlg::ListMenuItemClick() { SetViewStyle(TViewStyle::vsList); }
+void TMainDlg::DetailMenuItemClick() { SetViewStyle(TViewStyle::vsReport); }
+
+void TMainDlg::SyncViewStyleUI()
+{
+    const int style = static_cast<int>(FileView->ViewStyle());
+    if (style < 0 || style > 3) return;  // outside the four: buttons and items stay as they are
+    TToolButton* buttons[] = {IconTButton, SmallIconTButton, ListTButton, DetailTButton};
+    TMenuItem* items[] = {LargeIconMenuItem, SmallIconMenuItem, ListMenuItem, DetailMenuItem};
+    buttons[style]->SetDown(true);
+    items[style]->SetChecked(true);
+}
+
+void TMainDlg::PopupMenuPopup()
+{
+    const int style = static_cast<int>(FileView->ViewStyle());
+    if (style < 0 || style > 3) return;
+    TMenuItem* items[] = {LargeIconPMenuItem, SmallIconPMenuItem, ListPMenuItem, DetailPMenuItem};
+    items[style]->SetChecked(true);
+}
+
+void TMainDlg::RefreshMenuItemClick()
+{
+    const std::string path = FolderView->GetCurrentPath();
+    FolderView->RefreshTree();
+    FolderView->SelectPath(path);
+}
+
+void TMainDlg::FileViewKeyDown(WORD& key, unsigned shift)
+{
+    const unsigned modifiers = shift & (ssShift | ssAlt | ssCtrl);
+    if (modifiers == ssAlt) return;
+    if (key == 'A' && modifiers == ssShift) {
+        SelectAllFiles();
+        // The list's type-ahead would take the "A" that follows and narrow the selection.
+        MSG pending;
+        while (PeekMessageA(&pending, FileView->Handle(), WM_CHAR, WM_CHAR, PM_REMOVE)) {
+        }
+        key = 0;
+        return;
+    }
+    if (key == VK_F5) FileView->RefreshList();
+}
+
+void TMainDlg::FileViewClick()
+{
+    SyncViewStyleUI();
+}
+
+void TMainDlg::FileViewChange()
+{
+    UpdateStatusBar();
+}
+
+namespace {
+// Posted by a change of folder: by the time it arrives, the list is filled.
+constexpr UINT kStatusBarAfterRefill = WM_APP + 1;
+}  // namespace
+
+void TMainDlg::FolderViewChange()
+{
+    UpdateStatusBar();
+    // The tree announces a change before it hands the folder to the list:
+    // the counts are right only once the list has refilled.
+    if (HandleAllocated()) PostMessageA(Handle(), kStatusBarAfterRefill, 0, 0);
+}
+
+void TMainDlg::ToolBarMenuItemClick()
+{
+    ToolBarMenuItem->SetChecked(!ToolBarMenuItem->Checked());
+    ToolBar->SetVisible(ToolBarMenuItem->Checked());
+}
+
+void TMainDlg::StatusBarMenuItemClick()
+{
+    StatusBarMenuItem->SetChecked(!StatusBarMenuItem->Checked());
+    StatusBar->SetVisible(StatusBarMenuItem->Checked());
+}
+
+namespace {
+
+// An existing directory: attributes that can be read and carry the directory bit.
+bool IsExistingDirectory(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
+
+void TMainDlg::UpdateStatusBar()
+{
+    if (!StatusBar || !FileView) return;
+    const int selected = FileView->SelCount();
+    if (selected == 0) {
+        StatusBar->SetPanelText(1, SizeToStr(static_cast<long long>(FileView->TotalFileSize())));
+        StatusBar->SetPanelText(0, std::to_string(FileView->Items().Count()) + " 個のオブジェクト");
+        return;
+    }
+    if (selected == 1) {
+        const std::string path = ItemPath(FileView->Selected());
+        StatusBar->SetPanelText(1, IsExistingDirectory(path) ? std::string() : SizeToStr(GetFileSizeByName(path)));
+    } else {
+        StatusBar->SetPanelText(1, GetSelectedSizeText());
+    }
+    StatusBar->SetPanelText(0, std::to_string(selected) + " 個のオブジェクトを選択");
+}
+
+std::string TMainDlg::GetSelectedSizeText()
+{
+    // A 64-bit sum: selections of 2 GiB and more show their true size.
+    long long sum = 0;
+    for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
+        const std::string path = ItemPath(item);
+        if (!IsExistingDirectory(path)) sum += GetFileSizeByName(path);
+    }
+    return SizeToStr(sum);
+}
+
+void TMainDlg::BuildHistoryMenu(const std::string& path)
+{
+    AddHistory(*FolderHistory, path);
+    ClearHistoryMenu();
+    for (int i = 0; i < FolderHistory->Count(); ++i) {
+        auto* item = new TMenuItem(this);
+        item->SetCaption((*FolderHistory)[i]);
+        item->OnClick = [this](TMenuItem* sender) { HistoryMenuItemClick(sender); };
+        HisFolderPMenu->Items->Add(item);
+    }
+}
+
+void TMainDlg::ClearHistoryMenu()
+{
+    while (HisFolderPMenu->Items->Count() > 0) delete HisFolderPMenu->Items->Items(0);
+}
+
+void TMainDlg::HistoryMenuItemClick(TMenuItem* item)
+{
+    const std::string path = item->Caption();  // the item goes with the menu's rebuild
+    FolderView->SelectPath(path);
+    BuildHistoryMenu(path);
+}
+
+void TMainDlg::HisFolderTButtonClick()
+{
+    if (HisFolderPMenu->Items->Count() == 0) return;
+    FolderView->SelectPath(HisFolderPMenu->Items->Items(0)->Caption());
 }

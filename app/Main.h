@@ -1,15 +1,111 @@
-// The main window.
+// The main window: the folder tree and the file list, the tool bar, the menus,
+// the status bar and the folder history; Convert hands the selection to the batch run.
 #pragma once
 
+#include <string>
+
+#include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
+#include "vcl/InputControl.h"
+#include "vcl/Menus.h"
+#include "vcl/Splitter.h"
+#include "vcl/StatusBar.h"
+#include "vcl/ToolBar.h"
+
+class TFileView;
+class TFolderView;
+class TListItem;
+class TTreeNode;
+enum class TViewStyle;
 
 class TMainDlg : public TForm {
 public:
     explicit TMainDlg(TComponent* owner);
     ~TMainDlg() override;
 
+    TMainMenu* MainMenu;
+    TMenuItem* FileMenu;
+    TMenuItem* CompMenuItem;
+    TMenuItem* ExitMenuItem;
+    TMenuItem* ViewMenu;
+    TMenuItem* ToolBarMenuItem;
+    TMenuItem* StatusBarMenuItem;
+    TMenuItem* LargeIconMenuItem;
+    TMenuItem* SmallIconMenuItem;
+    TMenuItem* ListMenuItem;
+    TMenuItem* DetailMenuItem;
+    TMenuItem* AllSlctMenuItem;
+    TMenuItem* RefreshMenuItem;
+    TMenuItem* HelpMenu;
+    TMenuItem* AboutMenuItem;
+
+    TPopupMenu* PopupMenu;
+    TMenuItem* CompPMenuItem;
+    TMenuItem* LargeIconPMenuItem;
+    TMenuItem* SmallIconPMenuItem;
+    TMenuItem* ListPMenuItem;
+    TMenuItem* DetailPMenuItem;
+
+    TPopupMenu* HisFolderPMenu;
+
+    TToolBar* ToolBar;
+    TToolButton* ExitTButton;
+    TToolButton* HisFolderTButton;
+    TToolButton* IconTButton;
+    TToolButton* SmallIconTButton;
+    TToolButton* ListTButton;
+    TToolButton* DetailTButton;
+    TToolButton* AllSlctTButton;
+    TToolButton* CompTButton;
+
+    TPanel* FilePanel;
+    TFolderView* FolderView;
+    TSplitter* Splitter;
+    TFileView* FileView;
+    TStatusBar* StatusBar;
+
+    // Handlers, by the names the window's commands use.
     void FormCreate();
+    void FormCloseQuery(bool& canClose);
+    void CompMenuItemClick();
+    void ExitMenuItemClick();
+    void AboutMenuItemClick();
+    void AllSlctMenuItemClick();
+    void LargeIconMenuItemClick();
+    void SmallIconMenuItemClick();
+    void ListMenuItemClick();
+    void DetailMenuItemClick();
+    void SyncViewStyleUI();
+    void RefreshMenuItemClick();
+    void PopupMenuPopup();
+    void FileViewKeyDown(WORD& key, unsigned shift);
+    void FileViewClick();
+    void FileViewChange();
+    void FolderViewChange();
+    void ToolBarMenuItemClick();
+    void StatusBarMenuItemClick();
+    void HisFolderTButtonClick();
+    void HistoryMenuItemClick(TMenuItem* item);
+
+    void SelectAllFiles();
+    void UpdateStatusBar();
+    std::string GetSelectedSizeText();
+    void BuildHistoryMenu(const std::string& path);
+    void ClearHistoryMenu();
 
 protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildPanes();
+    void SetViewStyle(TViewStyle style);
+    // The path of a list item: the tree's folder joined with the item's name in
+    // the file system (its caption may lack the extension).
+    std::string ItemPath(TListItem* item);
+    bool FCloseAfterRun = false;
 };
+
+// The main window while the program runs.
+extern TMainDlg* MainDlg;

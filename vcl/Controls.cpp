@@ -204,7 +204,9 @@ void TWinControl::CreateWnd()
     HWND window = CreateWindowExA(params.ExStyle, own ? kOwnClassName : params.ClassName.c_str(), FCaption.c_str(),
                                   params.Style, params.X, params.Y, params.Width, params.Height, params.Parent,
                                   nullptr, GetModuleHandleA(nullptr), own ? this : nullptr);
-    if (!window) throw Exception("CreateWindowEx failed for " + (own ? std::string(kOwnClassName) : params.ClassName));
+    if (!window)
+        throw Exception("CreateWindowEx failed for " + (own ? std::string(kOwnClassName) : params.ClassName) +
+                        " (error " + std::to_string(GetLastError()) + ")");
     if (!own) {
         Attach(window);
         SetWindowSubclass(window, &TWinControl::SubclassWindowProc, 1, reinterpret_cast<DWORD_PTR>(this));
