@@ -181,6 +181,7 @@ void TMainDlg::BuildPanes()
     FolderView->SetAlign(TAlign::alLeft);
     FolderView->SetDropFiles(false);
     FolderView->SetShowRoot(false);
+    FolderView->SetHideSelection(false);  // the current folder stays marked while the list has the focus
     FolderView->OnChange = [this](TWinControl*, TTreeNode*) { FolderViewChange(); };
     // A folder's label can be edited, but nothing renames the folder yet: the
     // label keeps the folder's real name rather than show one it doesn't have.
