@@ -352,3 +352,64 @@ TEST_F(MainDlgTest, EditingATreeLabelKeepsTheFolderName)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MainDlgTest, ComesBackAsItWasLeft)
+{
+    Dialog->SetBounds(100, 120, 700, 450);
+    Dialog->ToolBarMenuItemClick();  // hidden
+    Dialog->SmallIconMenuItemClick();
+    Dialog->FolderView->SetBounds(0, 0, 250, Dialog->FolderView->Height());
+    Dialog->BuildHistoryMenu(Folder.Path());
+    Dialog->FolderView->SelectPath(Folder.Path() + "\\sub");
+    bool canClose = false;
+    Dialog->FormCloseQuery(canClose);
+    ASSERT_TRUE(canClose);
+    Dialog.reset();
+    FolderHistory->Clear();
+    LinkKeywords->Clear();
+
+    TMainDlg again(nullptr);
+    again.FormCreate();
+    again.Show();
+    Application->ProcessMessages();
+    EXPECT_EQ(again.Left(), 100);
+    EXPECT_EQ(again.Top(), 120);
+    EXPECT_EQ(again.Width(), 700);
+    EXPECT_EQ(again.Height(), 450);
+    EXPECT_FALSE(again.ToolBarMenuItem->Checked());
+    EXPECT_FALSE(IsWindowVisible(again.ToolBar->Handle()));
+    EXPECT_EQ(again.FileView->ViewStyle(), TViewStyle::vsSmallIcon);
+    EXPECT_TRUE(again.SmallIconTButton->Down());
+    EXPECT_EQ(again.FolderView->Width(), 250);
+    EXPECT_EQ(again.FolderView->GetCurrentPath(), Folder.Path() + "\\sub");
+    ASSERT_EQ(FolderHistory->Count(), 1);
+    EXPECT_EQ(again.HisFolderPMenu->Items->Count(), 1);
+}
+
+TEST_F(MainDlgTest, ASettingOfTheWrongTypeIsReportedAndTheRestKeepTheirDesign)
+{
+    bool canClose = false;
+    Dialog->ToolBarMenuItemClick();
+    Dialog->FormCloseQuery(canClose);  // every value saved, the tool bar hidden
+    Dialog.reset();
+    HKEY main = nullptr;
+    RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\Ovrel\\Hrefmend\\Main", 0, KEY_ALL_ACCESS, &main);
+    const DWORD top = 5;
+    RegSetValueExA(main, "Top", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&top), sizeof top);
+    RegCloseKey(main);
+    LinkKeywords->Clear();
+
+    TMainDlg again(nullptr);
+    try {
+        again.FormCreate();
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "'Top' のデータ型が不正です");
+    }
+    EXPECT_EQ(again.Top(), 156);  // the design placement
+    EXPECT_TRUE(again.ToolBarMenuItem->Checked());  // read after Top: not applied
+}
+
+}  // namespace
