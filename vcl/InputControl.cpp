@@ -80,15 +80,22 @@ void TInputControl::DblClick()
     if (OnDblClick) OnDblClick(this);
 }
 
+LRESULT TInputControl::Perform(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND window = Handle();
+    if (!FClassProc) FClassProc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC));
+    return CallWindowProcA(FClassProc, window, message, wParam, lParam);
+}
+
 void TInputControl::LockRepaint()
 {
-    if (FRepaintLocks++ == 0) SendMessageA(Handle(), WM_SETREDRAW, FALSE, 0);
+    if (FRepaintLocks++ == 0) Perform(WM_SETREDRAW, FALSE, 0);
 }
 
 void TInputControl::UnlockRepaint()
 {
     if (FRepaintLocks == 0 || --FRepaintLocks > 0) return;
-    SendMessageA(Handle(), WM_SETREDRAW, TRUE, 0);
+    Perform(WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

@@ -25,6 +25,11 @@ public:
     TMouseEvent OnMouseUp;
     TNotifyEvent OnDblClick;
 
+    // Sends a message straight to the control class's own window procedure.
+    // Subclassed windows cost a lot per message under Wine (the subclass
+    // looks itself up in the window's properties, a server round trip each
+    // time), and the layer's handlers want none of the messages it sends.
+    LRESULT Perform(UINT message, WPARAM wParam, LPARAM lParam);
     // Repainting stays off from the first LockRepaint to the matching UnlockRepaint.
     void LockRepaint();
     void UnlockRepaint();
@@ -42,4 +47,5 @@ protected:
 
 private:
     int FRepaintLocks = 0;
+    WNDPROC FClassProc = nullptr;
 };

@@ -33,19 +33,18 @@ int ColumnFormat(TAlignment alignment)
 int TListItem::Index() const
 {
     if (!FView->HandleAllocated()) return -1;
-    HWND list = FView->Handle();
     if (FIndexHint >= 0) {
         LVITEMA item{};
         item.mask = LVIF_PARAM;
         item.iItem = FIndexHint;
-        if (SendMessageA(list, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
+        if (FView->Perform(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
             item.lParam == reinterpret_cast<LPARAM>(this))
             return FIndexHint;
     }
     LVFINDINFOA find{};
     find.flags = LVFI_PARAM;
     find.lParam = reinterpret_cast<LPARAM>(this);
-    FIndexHint = static_cast<int>(SendMessageA(list, LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    FIndexHint = static_cast<int>(FView->Perform(LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
     return FIndexHint;
 }
 
@@ -57,7 +56,7 @@ void TListItem::TextChanged(int subItem)
     LVITEMA item{};
     item.iSubItem = subItem;
     item.pszText = const_cast<char*>(text.c_str());
-    SendMessageA(FView->Handle(), LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
+    FView->Perform(LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
 }
 
 void TListItem::SetCaption(const std::string& caption)
@@ -85,7 +84,7 @@ int TListItem::ImageIndex() const
     LVITEMA item{};
     item.mask = LVIF_IMAGE;
     item.iItem = Index();
-    SendMessageA(FView->Handle(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    FView->Perform(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
     return item.iImage;
 }
 
@@ -95,12 +94,12 @@ void TListItem::SetImageIndex(int index)
     item.mask = LVIF_IMAGE;
     item.iItem = Index();
     item.iImage = index;
-    SendMessageA(FView->Handle(), LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    FView->Perform(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 UINT TListItem::State(UINT mask) const
 {
-    return static_cast<UINT>(SendMessageA(FView->Handle(), LVM_GETITEMSTATE, Index(), mask));
+    return static_cast<UINT>(FView->Perform(LVM_GETITEMSTATE, Index(), mask));
 }
 
 void TListItem::SetState(UINT state, UINT mask)
@@ -108,7 +107,7 @@ void TListItem::SetState(UINT state, UINT mask)
     LVITEMA item{};
     item.state = state;
     item.stateMask = mask;
-    SendMessageA(FView->Handle(), LVM_SETITEMSTATE, Index(), reinterpret_cast<LPARAM>(&item));
+    FView->Perform(LVM_SETITEMSTATE, Index(), reinterpret_cast<LPARAM>(&item));
 }
 
 int TListItem::OverlayIndex() const
@@ -136,7 +135,7 @@ void TListItem::SetSelected(bool selected)
 int TListItems::Count() const
 {
     if (!FView->HandleAllocated()) return 0;
-    return static_cast<int>(SendMessageA(FView->Handle(), LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(FView->Perform(LVM_GETITEMCOUNT, 0, 0));
 }
 
 TListItem* TListItems::operator[](int index) const
@@ -145,7 +144,7 @@ TListItem* TListItems::operator[](int index) const
     LVITEMA item{};
     item.mask = LVIF_PARAM;
     item.iItem = index;
-    if (!SendMessageA(FView->Handle(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    if (!FView->Perform(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
     auto* found = reinterpret_cast<TListItem*>(item.lParam);
     if (found) found->FIndexHint = index;
     return found;
@@ -172,7 +171,7 @@ TListItem* TListItems::Add(TNewItem newItem)
     item.state = INDEXTOOVERLAYMASK(newItem.OverlayIndex);
     item.stateMask = LVIS_OVERLAYMASK;
     item.lParam = reinterpret_cast<LPARAM>(added);
-    added->FIndexHint = static_cast<int>(SendMessageA(FView->Handle(), LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
+    added->FIndexHint = static_cast<int>(FView->Perform(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
     if (added->FIndexHint < 0) {
         delete added;
         throw Exception("The list view refused an item");
@@ -183,7 +182,7 @@ TListItem* TListItems::Add(TNewItem newItem)
         LVITEMA text{};
         text.iSubItem = static_cast<int>(i) + 1;
         text.pszText = const_cast<char*>(added->FSubItems[i].c_str());
-        SendMessageA(FView->Handle(), LVM_SETITEMTEXTA, added->FIndexHint, reinterpret_cast<LPARAM>(&text));
+        FView->Perform(LVM_SETITEMTEXTA, added->FIndexHint, reinterpret_cast<LPARAM>(&text));
     }
     FView->Insert(added);
     return added;
@@ -191,7 +190,7 @@ TListItem* TListItems::Add(TNewItem newItem)
 
 void TListItems::Clear()
 {
-    if (FView->HandleAllocated()) SendMessageA(FView->Handle(), LVM_DELETEALLITEMS, 0, 0);
+    if (FView->HandleAllocated()) FView->Perform(LVM_DELETEALLITEMS, 0, 0);
 }
 
 void TListItems::BeginUpdate()
@@ -216,7 +215,7 @@ void TListColumn::Apply(UINT mask) const
     column.fmt = ColumnFormat(FAlignment);
     column.cx = FWidth;
     column.pszText = const_cast<char*>(FCaption.c_str());
-    SendMessageA(FView->Handle(), LVM_SETCOLUMNA, FIndex, reinterpret_cast<LPARAM>(&column));
+    FView->Perform(LVM_SETCOLUMNA, FIndex, reinterpret_cast<LPARAM>(&column));
 }
 
 void TListColumn::InsertIntoControl() const
@@ -226,7 +225,7 @@ void TListColumn::InsertIntoControl() const
     insert.fmt = ColumnFormat(FAlignment);
     insert.cx = FWidth;
     insert.pszText = const_cast<char*>(FCaption.c_str());
-    SendMessageA(FView->Handle(), LVM_INSERTCOLUMNA, FIndex, reinterpret_cast<LPARAM>(&insert));
+    FView->Perform(LVM_INSERTCOLUMNA, FIndex, reinterpret_cast<LPARAM>(&insert));
 }
 
 void TListColumn::SetCaption(const std::string& caption)
@@ -238,7 +237,7 @@ void TListColumn::SetCaption(const std::string& caption)
 int TListColumn::Width() const
 {
     if (FView->HandleAllocated() && FView->ViewStyle() == TViewStyle::vsReport)
-        FWidth = static_cast<int>(SendMessageA(FView->Handle(), LVM_GETCOLUMNWIDTH, FIndex, 0));
+        FWidth = static_cast<int>(FView->Perform(LVM_GETCOLUMNWIDTH, FIndex, 0));
     return FWidth;
 }
 
@@ -343,7 +342,7 @@ void TCustomListView::SetHideSelection(bool hide)
 int TCustomListView::SelCount()
 {
     if (!HandleAllocated()) return 0;
-    return static_cast<int>(SendMessageA(Handle(), LVM_GETSELECTEDCOUNT, 0, 0));
+    return static_cast<int>(Perform(LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 TListItem* TCustomListView::Selected()
@@ -355,7 +354,7 @@ TListItem* TCustomListView::GetNextSelected(TListItem* item)
 {
     if (!HandleAllocated()) return nullptr;
     const int start = item ? item->Index() : -1;
-    const int next = static_cast<int>(SendMessageA(Handle(), LVM_GETNEXTITEM, start, MAKELPARAM(LVNI_SELECTED, 0)));
+    const int next = static_cast<int>(Perform(LVM_GETNEXTITEM, start, MAKELPARAM(LVNI_SELECTED, 0)));
     return FItems[next];
 }
 
@@ -363,7 +362,7 @@ bool TCustomListView::CustomSort(TCompare compare, LPARAM data)
 {
     TSortContext<TListItem> context{compare, data, nullptr};
     return context.Run([&] {
-        return SendMessageA(Handle(), LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
+        return Perform(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
                             reinterpret_cast<LPARAM>(&TSortContext<TListItem>::Callback)) != FALSE;
     });
 }
@@ -371,16 +370,16 @@ bool TCustomListView::CustomSort(TCompare compare, LPARAM data)
 void TCustomListView::SetImageList(HIMAGELIST images, int which)
 {
     (which == LVSIL_NORMAL ? FLargeImages : FSmallImages) = images;
-    if (HandleAllocated()) SendMessageA(Handle(), LVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images));
+    if (HandleAllocated()) Perform(LVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images));
 }
 
 void TCustomListView::ColorChanged()
 {
     if (!HandleAllocated()) return;
     const auto background = static_cast<LPARAM>(ColorToRGB(Color));
-    SendMessageA(Handle(), LVM_SETBKCOLOR, 0, background);
-    SendMessageA(Handle(), LVM_SETTEXTBKCOLOR, 0, background);
-    SendMessageA(Handle(), LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font().Color)));
+    Perform(LVM_SETBKCOLOR, 0, background);
+    Perform(LVM_SETTEXTBKCOLOR, 0, background);
+    Perform(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font().Color)));
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

@@ -5,10 +5,10 @@
 
 namespace {
 
-HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation)
+HTREEITEM NextItem(TCustomTreeView* tree, HTREEITEM item, UINT relation)
 {
     return reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
+        tree->Perform(TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(item)));
 }
 
 }  // namespace
@@ -18,18 +18,18 @@ HTREEITEM NextItem(HWND tree, HTREEITEM item, UINT relation)
 bool TTreeNode::GetItem(TVITEMA& item) const
 {
     item.hItem = FItem;
-    return SendMessageA(FTree->Handle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
+    return FTree->Perform(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != FALSE;
 }
 
 void TTreeNode::SetItem(TVITEMA& item)
 {
     item.hItem = FItem;
-    SendMessageA(FTree->Handle(), TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    FTree->Perform(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
 UINT TTreeNode::State(UINT mask) const
 {
-    return static_cast<UINT>(SendMessageA(FTree->Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem), mask));
+    return static_cast<UINT>(FTree->Perform(TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(FItem), mask));
 }
 
 std::string TTreeNode::Text() const
@@ -102,32 +102,32 @@ void TTreeNode::SetHasChildren(bool hasChildren)
 int TTreeNode::Level() const
 {
     int level = 0;
-    for (HTREEITEM item = NextItem(FTree->Handle(), FItem, TVGN_PARENT); item;
-         item = NextItem(FTree->Handle(), item, TVGN_PARENT))
+    for (HTREEITEM item = NextItem(FTree, FItem, TVGN_PARENT); item;
+         item = NextItem(FTree, item, TVGN_PARENT))
         ++level;
     return level;
 }
 
 TTreeNode* TTreeNode::Parent() const
 {
-    return FTree->Items().NodeOf(NextItem(FTree->Handle(), FItem, TVGN_PARENT));
+    return FTree->Items().NodeOf(NextItem(FTree, FItem, TVGN_PARENT));
 }
 
 TTreeNode* TTreeNode::GetFirstChild() const
 {
-    return FTree->Items().NodeOf(NextItem(FTree->Handle(), FItem, TVGN_CHILD));
+    return FTree->Items().NodeOf(NextItem(FTree, FItem, TVGN_CHILD));
 }
 
 TTreeNode* TTreeNode::GetNextSibling() const
 {
-    return FTree->Items().NodeOf(NextItem(FTree->Handle(), FItem, TVGN_NEXT));
+    return FTree->Items().NodeOf(NextItem(FTree, FItem, TVGN_NEXT));
 }
 
 int TTreeNode::Count() const
 {
     int count = 0;
-    for (HTREEITEM item = NextItem(FTree->Handle(), FItem, TVGN_CHILD); item;
-         item = NextItem(FTree->Handle(), item, TVGN_NEXT))
+    for (HTREEITEM item = NextItem(FTree, FItem, TVGN_CHILD); item;
+         item = NextItem(FTree, item, TVGN_NEXT))
         ++count;
     return count;
 }
@@ -147,21 +147,21 @@ void TTreeNode::Expand(bool recurse)
         item.stateMask = TVIS_EXPANDEDONCE;
         SetItem(item);
     }
-    SendMessageA(FTree->Handle(), TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FItem));
+    FTree->Perform(TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(FItem));
     if (!recurse) return;
     for (TTreeNode* child = GetFirstChild(); child; child = child->GetNextSibling()) child->Expand(true);
 }
 
 void TTreeNode::Collapse(bool recurse)
 {
-    SendMessageA(FTree->Handle(), TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItem));
+    FTree->Perform(TVM_EXPAND, TVE_COLLAPSE, reinterpret_cast<LPARAM>(FItem));
     if (!recurse) return;
     for (TTreeNode* child = GetFirstChild(); child; child = child->GetNextSibling()) child->Collapse(true);
 }
 
 bool TTreeNode::Selected() const
 {
-    return NextItem(FTree->Handle(), nullptr, TVGN_CARET) == FItem;
+    return NextItem(FTree, nullptr, TVGN_CARET) == FItem;
 }
 
 bool TTreeNode::CustomSort(TCompare compare, LPARAM data)
@@ -169,17 +169,17 @@ bool TTreeNode::CustomSort(TCompare compare, LPARAM data)
     TSortContext<TTreeNode> context{compare, data, nullptr};
     TVSORTCB sort{FItem, &TSortContext<TTreeNode>::Callback, reinterpret_cast<LPARAM>(&context)};
     return context.Run(
-        [&] { return SendMessageA(FTree->Handle(), TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)) != FALSE; });
+        [&] { return FTree->Perform(TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort)) != FALSE; });
 }
 
 void TTreeNode::EditText()
 {
-    SendMessageA(FTree->Handle(), TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(FItem));
+    FTree->Perform(TVM_EDITLABELA, 0, reinterpret_cast<LPARAM>(FItem));
 }
 
 void TTreeNode::Delete()
 {
-    SendMessageA(FTree->Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItem));
+    FTree->Perform(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(FItem));
 }
 
 // --- TTreeNodes -----------------------------------------------------------------
@@ -211,7 +211,7 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const TNewNode& newNode)
     insert.item.cChildren = newNode.HasChildren ? 1 : 0;
     insert.item.lParam = reinterpret_cast<LPARAM>(node);
     node->FItem = reinterpret_cast<HTREEITEM>(
-        SendMessageA(FTree->Handle(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+        FTree->Perform(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
     if (!node->FItem) {
         delete node;
         throw Exception("The tree view refused a node");
@@ -222,19 +222,19 @@ TTreeNode* TTreeNodes::AddChild(TTreeNode* parent, const TNewNode& newNode)
 void TTreeNodes::Clear()
 {
     if (FTree->HandleAllocated())
-        SendMessageA(FTree->Handle(), TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+        FTree->Perform(TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
 }
 
 TTreeNode* TTreeNodes::GetFirstNode() const
 {
     if (!FTree->HandleAllocated()) return nullptr;
-    return NodeOf(NextItem(FTree->Handle(), nullptr, TVGN_ROOT));
+    return NodeOf(NextItem(FTree, nullptr, TVGN_ROOT));
 }
 
 int TTreeNodes::Count() const
 {
     if (!FTree->HandleAllocated()) return 0;
-    return static_cast<int>(SendMessageA(FTree->Handle(), TVM_GETCOUNT, 0, 0));
+    return static_cast<int>(FTree->Perform(TVM_GETCOUNT, 0, 0));
 }
 
 TTreeNode* TTreeNodes::NodeOf(HTREEITEM handle) const
@@ -243,7 +243,7 @@ TTreeNode* TTreeNodes::NodeOf(HTREEITEM handle) const
     TVITEMA item{};
     item.mask = TVIF_PARAM;
     item.hItem = handle;
-    if (!SendMessageA(FTree->Handle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
+    if (!FTree->Perform(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
     return reinterpret_cast<TTreeNode*>(item.lParam);
 }
 
@@ -340,33 +340,33 @@ void TCustomTreeView::SetHideSelection(bool hide)
 void TCustomTreeView::SetImageList(HIMAGELIST images, int which)
 {
     if (which == TVSIL_NORMAL) FImages = images;
-    if (HandleAllocated()) SendMessageA(Handle(), TVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images));
+    if (HandleAllocated()) Perform(TVM_SETIMAGELIST, which, reinterpret_cast<LPARAM>(images));
 }
 
 void TCustomTreeView::ColorChanged()
 {
     if (!HandleAllocated()) return;
-    SendMessageA(Handle(), TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color)));
-    SendMessageA(Handle(), TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font().Color)));
+    Perform(TVM_SETBKCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Color)));
+    Perform(TVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font().Color)));
 }
 
 TTreeNode* TCustomTreeView::Selected()
 {
     if (!HandleAllocated()) return nullptr;
-    return FItems.NodeOf(NextItem(Handle(), nullptr, TVGN_CARET));
+    return FItems.NodeOf(NextItem(this, nullptr, TVGN_CARET));
 }
 
 void TCustomTreeView::SetSelected(TTreeNode* node)
 {
     if (node == Selected()) return;
-    SendMessageA(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node ? node->ItemId() : nullptr));
+    Perform(TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node ? node->ItemId() : nullptr));
 }
 
 TTreeNode* TCustomTreeView::GetNodeAt(int x, int y)
 {
     TVHITTESTINFO hit{};
     hit.pt = {x, y};
-    SendMessageA(Handle(), TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    Perform(TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
     return (hit.flags & TVHT_ONITEM) ? FItems.NodeOf(hit.hItem) : nullptr;
 }
 
