@@ -13,8 +13,11 @@ endif()
 
 function(hrefmend_target_options target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  # -Wrestrict: GCC 12 reports false positives inside std::string.
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-restrict)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports false positives inside std::string.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(HREFMEND_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -13,7 +13,6 @@ constexpr TColor kSystemColorFlag = 0x80000000L;
 constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
 constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
 constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;
-constexpr TColor clBlack = 0x000000;
 constexpr TColor clTeal = 0x808000;
 
 COLORREF ColorToRGB(TColor color);

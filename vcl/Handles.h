@@ -36,9 +36,6 @@ private:
 struct TGdiObjectTraits {
     static void Close(HGDIOBJ object) { DeleteObject(object); }
 };
-struct TWindowTraits {
-    static void Close(HWND window) { DestroyWindow(window); }
-};
 
 using TFontHandle = TUniqueHandle<HFONT, TGdiObjectTraits>;
 using TBrushHandle = TUniqueHandle<HBRUSH, TGdiObjectTraits>;

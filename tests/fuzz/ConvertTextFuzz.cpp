@@ -1,0 +1,52 @@
+// libFuzzer target: the one-pass conversion must equal the line model, step by
+// step, on any bytes, for both kinds of code page. Build with
+// -DHREFMEND_FUZZ=ON and clang; run build-fuzz/tests/fuzz/convert_text_fuzz.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "conversion/LineModel.h"
+
+namespace {
+
+class StringWriter final : public TextWriter {
+public:
+    void Begin() override {}
+    void Write(std::string_view bytes) override { Text.append(bytes); }
+    std::string Text;
+};
+
+const std::vector<std::string>& Keys()
+{
+    static const std::vector<std::string> keys = MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"});
+    return keys;
+}
+
+void Check(std::string_view text, const LeadBytes& lead)
+{
+    std::vector<std::string> lines;
+    bool changed = false;
+    for (std::string_view view : SplitLines(text)) {
+        std::string line(view);
+        for (const std::string& key : Keys()) changed |= ConvertLinkLine(key, line, lead);
+        lines.push_back(line);
+    }
+    StringWriter writer;
+    const TextConversionResult result = ConvertText(text, Keys(), lead, writer);
+    if (result.Changed != changed) std::abort();
+    if (changed && writer.Text != JoinLinesCrlf(lines)) std::abort();
+    if (!changed && !writer.Text.empty()) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    Check(text, LeadBytes::CodePage932());
+    Check(text, LeadBytes::None());
+    return 0;
+}
