@@ -5,6 +5,11 @@ if(HREFMEND_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(HREFMEND_FUZZ)
+  # Coverage for the fuzzers reaches into the libraries they call.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 if(WIN32)
   # Link the runtime in: the program imports only system libraries.
   add_link_options(-static -static-libgcc -static-libstdc++)
