@@ -79,7 +79,10 @@ void TFileView::SetMask(const TStringList* mask)
 
 void TFileView::SetDropFiles(bool accept)
 {
-    AcceptDroppedFiles(Handle(), FDropFiles, accept);
+    // Kept until the window exists (and for a window made anew): setting it
+    // never makes the window early, before it has a parent.
+    FDropFiles = accept;
+    if (HandleAllocated()) DragAcceptFiles(Handle(), accept);
 }
 
 void TFileView::Notification(TComponent* component, TOperation operation)
@@ -97,6 +100,7 @@ void TFileView::Loaded()
 void TFileView::CreateWnd()
 {
     TCustomListView::CreateWnd();
+    if (FDropFiles) DragAcceptFiles(Handle(), TRUE);
     while (ColumnCount() < 4) AddColumn();
     for (int i = 0; i < 4; ++i) {
         TListColumn& column = Column(i);

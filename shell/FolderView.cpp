@@ -94,7 +94,10 @@ void TFolderView::SetFileView(TFileView* view)
 
 void TFolderView::SetDropFiles(bool accept)
 {
-    AcceptDroppedFiles(Handle(), FDropFiles, accept);
+    // Kept until the window exists (and for a window made anew): setting it
+    // never makes the window early, before it has a parent.
+    FDropFiles = accept;
+    if (HandleAllocated()) DragAcceptFiles(Handle(), accept);
 }
 
 void TFolderView::Notification(TComponent* component, TOperation operation)
@@ -113,6 +116,7 @@ void TFolderView::Loaded()
 void TFolderView::CreateWnd()
 {
     TCustomTreeView::CreateWnd();
+    if (FDropFiles) DragAcceptFiles(Handle(), TRUE);
     char folder[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof folder, folder);
     SHFILEINFOA info{};

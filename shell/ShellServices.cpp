@@ -46,12 +46,6 @@ int CompareItemIDs(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b)
     return static_cast<short>(HRESULT_CODE(result));
 }
 
-void AcceptDroppedFiles(HWND window, bool& current, bool accept)
-{
-    if (accept != current) DragAcceptFiles(window, accept);
-    current = accept;
-}
-
 std::string TakeFirstDroppedPath(HDROP drop)
 {
     struct Finish {

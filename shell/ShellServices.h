@@ -24,9 +24,6 @@ int GetIconIndex(LPCITEMIDLIST pidl, UINT flags);
 // positive; -1 when the folder cannot compare them.
 int CompareItemIDs(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b);
 
-// Switches the window's acceptance of files dropped from other programs
-// when `accept` differs from `current` (the flag behind it), then stores it.
-void AcceptDroppedFiles(HWND window, bool& current, bool accept);
 // The first dropped item's path (at most 255 characters), or empty when the
 // drop holds none; the drop is finished either way.
 std::string TakeFirstDroppedPath(HDROP drop);
