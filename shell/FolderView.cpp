@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "shell/ComboView.h"
 #include "shell/FileView.h"
 #include "shell/ShellServices.h"
 #include "vcl/Cursor.h"
@@ -103,6 +104,7 @@ void TFolderView::SetDropFiles(bool accept)
 void TFolderView::Notification(TComponent* component, TOperation operation)
 {
     if (operation == TOperation::opRemove && component == FFileView) FFileView = nullptr;
+    if (operation == TOperation::opRemove && component == FComboView) FComboView = nullptr;
     TCustomTreeView::Notification(component, operation);
 }
 
@@ -314,6 +316,9 @@ void TFolderView::NotifyLinkedViews(TTreeNode* node)
     if (!node || FBusy) return;
     TPidl full = GetNodePidl(node);
     if (full && FFileView) FFileView->SetFolderPidl(full.get());
+    // A list that could not read the folder has sent the tree back already,
+    // and the combo box heard of that: it must not show this folder now.
+    if (full && FComboView && Selected() == node) FComboView->ShowFolderChain(full.get());
 }
 
 void TFolderView::NodeDeleted(TWinControl* sender, TTreeNode* node)

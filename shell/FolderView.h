@@ -14,6 +14,7 @@
 #include "shell/Pidl.h"
 #include "vcl/TreeView.h"
 
+class TComboView;
 class TFileView;
 
 class TFolderView : public TCustomTreeView {
@@ -67,6 +68,7 @@ protected:
     void Change(TTreeNode* node) override;
 
 private:
+    friend class TComboView;
     friend class TFileView;
     void NodeDeleted(TWinControl* sender, TTreeNode* node);
     void NotifyLinkedViews(TTreeNode* node);
@@ -76,6 +78,8 @@ private:
 
     bool FBusy = false;
     TFileView* FFileView = nullptr;
+    // The combo box that shows the current folder's chain; linked from its side.
+    TComboView* FComboView = nullptr;
     TTreeNode* FCurrentNode = nullptr;
     TTreeNode* FPreviousNode = nullptr;
     bool FDropFiles = false;

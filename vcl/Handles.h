@@ -37,5 +37,30 @@ struct TGdiObjectTraits {
     static void Close(HGDIOBJ object) { DeleteObject(object); }
 };
 
+struct TIconTraits {
+    static void Close(HICON icon) { DestroyIcon(icon); }
+};
+
+struct TMemoryDCTraits {
+    static void Close(HDC dc) { DeleteDC(dc); }
+};
+
 using TFontHandle = TUniqueHandle<HFONT, TGdiObjectTraits>;
 using TBrushHandle = TUniqueHandle<HBRUSH, TGdiObjectTraits>;
+using TBitmapHandle = TUniqueHandle<HBITMAP, TGdiObjectTraits>;
+using TIconHandle = TUniqueHandle<HICON, TIconTraits>;
+using TMemoryDCHandle = TUniqueHandle<HDC, TMemoryDCTraits>;
+
+// Keeps a GDI object selected into a device context while it lives, then
+// puts back what was selected before.
+class TSelectScope {
+public:
+    TSelectScope(HDC dc, HGDIOBJ object) : FDC(dc), FOld(SelectObject(dc, object)) {}
+    ~TSelectScope() { SelectObject(FDC, FOld); }
+    TSelectScope(const TSelectScope&) = delete;
+    TSelectScope& operator=(const TSelectScope&) = delete;
+
+private:
+    HDC FDC;
+    HGDIOBJ FOld;
+};
