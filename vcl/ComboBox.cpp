@@ -106,14 +106,7 @@ void TCustomComboBox::CreateParams(TCreateParams& params)
     params.Height = std::max(params.Height, FItemHeight * (FDropDownCount + 1) + 8);
 }
 
-void TCustomComboBox::CreateWnd()
-{
-    TInputControl::CreateWnd();
-    // The heights were asked for inside CreateWindowEx already; a system that
-    // asked before the parent could answer gets them here.
-    SetItemHeight(FItemHeight);
-}
-
+// Asked inside CreateWindowEx, for the selection field and for the items.
 bool TCustomComboBox::CNMeasureItem(MEASUREITEMSTRUCT& item)
 {
     if (!OwnerDrawn()) return false;

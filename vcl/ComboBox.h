@@ -63,7 +63,6 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
-    void CreateWnd() override;
     bool CNCommand(WORD code) override;
     bool CNMeasureItem(MEASUREITEMSTRUCT& item) override;
 

@@ -416,6 +416,17 @@ TEST_F(ComboViewTest, LinksAreClearedFromEitherSide)
     EXPECT_EQ(Count(), base);
 }
 
+TEST_F(ComboViewTest, TheItemHeightIsGivenWhileTheWindowIsMade)
+{
+    EXPECT_EQ(SendMessageA(Combo->Handle(), CB_GETITEMHEIGHT, 0, 0), 16);
+    auto* tall = new TComboView(Host.get());
+    tall->SetItemHeight(22);
+    tall->SetParent(Host.get());  // makes the window: the parent answers its height requests
+    EXPECT_EQ(SendMessageA(tall->Handle(), CB_GETITEMHEIGHT, 0, 0), 22);
+    tall->SetItemHeight(18);
+    EXPECT_EQ(SendMessageA(tall->Handle(), CB_GETITEMHEIGHT, 0, 0), 18);
+}
+
 class ComboViewDrawingTest : public ComboViewTest {
 protected:
     std::vector<TDrawRequest> Requests;
