@@ -131,8 +131,10 @@ void TComboView::BuildBaseEntries()
         TPidl drives;
         SHGetSpecialFolderLocation(Handle(), CSIDL_DRIVES, &PidlOut(drives));
         TComPtr<IShellFolder> computer;
-        if (drives && SUCCEEDED(DesktopFolder->BindToObject(drives.get(), nullptr, IID_IShellFolder,
-                                                              reinterpret_cast<void**>(&computer))) && computer)
+        if (drives &&
+            SUCCEEDED(DesktopFolder->BindToObject(drives.get(), nullptr, IID_IShellFolder,
+                                                  reinterpret_cast<void**>(&computer))) &&
+            computer)
             InsertFolderItems(computer.Get(), drives.get(), nullptr);
     }
     // Set whatever My Computer gave: otherwise every later chain entry would
@@ -203,8 +205,10 @@ bool TComboView::CNDrawItem(DRAWITEMSTRUCT& request)
     FItemCanvas.Font = Font();
     FItemCanvas.Brush.Color = Color;
     const auto index = static_cast<int>(request.itemID);
-    if (index >= 0) DrawItem(index, request.rcItem, request.itemState);
-    else FItemCanvas.FillRect(request.rcItem);
+    if (index >= 0)
+        DrawItem(index, request.rcItem, request.itemState);
+    else
+        FItemCanvas.FillRect(request.rcItem);
     return true;
 }
 
@@ -214,8 +218,10 @@ std::string TComboView::EntryName(const TComboData& entry)
     if (entry.Level > 1) {
         TPidl parent(CopyParentPidl(entry.Pidl.get()));
         TComPtr<IShellFolder> bound;
-        if (parent && SUCCEEDED(DesktopFolder->BindToObject(parent.get(), nullptr, IID_IShellFolder,
-                                                              reinterpret_cast<void**>(&bound))) && bound)
+        if (parent &&
+            SUCCEEDED(DesktopFolder->BindToObject(parent.get(), nullptr, IID_IShellFolder,
+                                                  reinterpret_cast<void**>(&bound))) &&
+            bound)
             folder = bound;
     }
     TPidl last(CopyLastItemID(entry.Pidl.get()));

@@ -43,8 +43,8 @@ void TCanvas::StretchDraw(const RECT& rect, TBitmap& bitmap)
 {
     if (!FDC) return;
     SetStretchBltMode(FDC, COLORONCOLOR);
-    StretchBlt(FDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, bitmap.Canvas().Handle(), 0,
-               0, bitmap.Width(), bitmap.Height(), SRCCOPY);
+    StretchBlt(FDC, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, bitmap.Canvas().Handle(), 0, 0,
+               bitmap.Width(), bitmap.Height(), SRCCOPY);
 }
 
 void TCanvas::DrawIcon(int x, int y, HICON icon)

@@ -10,8 +10,8 @@ int TComboItems::Count() const
 
 int TComboItems::InsertObject(int index, const std::string& text, void* object)
 {
-    const auto position =
-        static_cast<int>(FCombo->Perform(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
+    const auto position = static_cast<int>(
+        FCombo->Perform(CB_INSERTSTRING, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.c_str())));
     if (position < 0) return -1;
     FCombo->Perform(CB_SETITEMDATA, static_cast<WPARAM>(position), reinterpret_cast<LPARAM>(object));
     return position;
@@ -114,6 +114,14 @@ bool TCustomComboBox::CNMeasureItem(MEASUREITEMSTRUCT& item)
     return true;
 }
 
+LRESULT TCustomComboBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The dropped-down list asks the combo box for its colours: the box's own.
+    if (message == WM_CTLCOLORLISTBOX)
+        if (HBRUSH brush = CtlColor(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+    return TInputControl::WndProc(message, wParam, lParam);
+}
+
 void TCustomComboBox::AdjustDropDown()
 {
     // Room for DropDownCount items (fewer when there are fewer), so that the
@@ -122,8 +130,7 @@ void TCustomComboBox::AdjustDropDown()
     RECT field{};
     GetWindowRect(Handle(), &field);
     const int itemHeight = static_cast<int>(Perform(CB_GETITEMHEIGHT, 0, 0));
-    SetWindowPos(Handle(), nullptr, 0, 0, field.right - field.left,
-                 field.bottom - field.top + shown * itemHeight + 2,
+    SetWindowPos(Handle(), nullptr, 0, 0, field.right - field.left, field.bottom - field.top + shown * itemHeight + 2,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
 }
 
@@ -138,11 +145,8 @@ bool TCustomComboBox::CNCommand(WORD code)
         AdjustDropDown();
         DropDown();
         return true;
-    case CBN_DBLCLK:
-        DblClick();
-        return true;
-    default:
-        return false;
+    case CBN_DBLCLK: DblClick(); return true;
+    default: return false;
     }
 }
 

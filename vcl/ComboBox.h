@@ -63,6 +63,7 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CNCommand(WORD code) override;
     bool CNMeasureItem(MEASUREITEMSTRUCT& item) override;
 

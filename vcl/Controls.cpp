@@ -303,9 +303,12 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
         if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
-            if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
-                return reinterpret_cast<LRESULT>(brush);
+            if (child != this)
+                if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
+                    return reinterpret_cast<LRESULT>(brush);
         break;
     default:
         break;

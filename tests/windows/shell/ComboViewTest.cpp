@@ -82,8 +82,10 @@ TPidl DesktopItem(const std::string& name, const wchar_t* child = nullptr)
 int CountFolderItems(LPCITEMIDLIST location)
 {
     TComPtr<IShellFolder> folder;
-    if (IsEmptyPidl(location)) folder = DesktopFolder;
-    else DesktopFolder->BindToObject(location, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
+    if (IsEmptyPidl(location))
+        folder = DesktopFolder;
+    else
+        DesktopFolder->BindToObject(location, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
     TComPtr<IEnumIDList> items;
     if (!folder || FAILED(folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN, &items)) || !items)
         return 0;
@@ -124,9 +126,7 @@ void ReadMetafile(HENHMETAFILE metafile, TDrawRequest& request)
         const auto* record = reinterpret_cast<const EMR*>(bits.data() + at);
         if (record->nSize == 0) break;
         switch (record->iType) {
-        case EMR_SETBKCOLOR:
-            background = reinterpret_cast<const EMRSETBKCOLOR*>(record)->crColor;
-            break;
+        case EMR_SETBKCOLOR: background = reinterpret_cast<const EMRSETBKCOLOR*>(record)->crColor; break;
         case EMR_EXTTEXTOUTW: {
             const auto* text = reinterpret_cast<const EMREXTTEXTOUTW*>(record);
             const auto* chars = reinterpret_cast<const wchar_t*>(bits.data() + at + text->emrtext.offString);
@@ -140,7 +140,8 @@ void ReadMetafile(HENHMETAFILE metafile, TDrawRequest& request)
             const auto* text = reinterpret_cast<const EMREXTTEXTOUTA*>(record);
             const auto* chars = reinterpret_cast<const char*>(bits.data() + at + text->emrtext.offString);
             request.Texts.push_back({{text->emrtext.ptlReference.x, text->emrtext.ptlReference.y},
-                                     std::string(chars, text->emrtext.nChars), background});
+                                     std::string(chars, text->emrtext.nChars),
+                                     background});
             break;
         }
         case EMR_STRETCHBLT: {
@@ -153,8 +154,7 @@ void ReadMetafile(HENHMETAFILE metafile, TDrawRequest& request)
             request.Pictures.push_back({blt->xDest, blt->yDest, blt->xDest + blt->cxDest, blt->yDest + blt->cyDest});
             break;
         }
-        default:
-            break;
+        default: break;
         }
         at += record->nSize;
     }
@@ -425,6 +425,32 @@ TEST_F(ComboViewTest, TheItemHeightIsGivenWhileTheWindowIsMade)
     EXPECT_EQ(SendMessageA(tall->Handle(), CB_GETITEMHEIGHT, 0, 0), 22);
     tall->SetItemHeight(18);
     EXPECT_EQ(SendMessageA(tall->Handle(), CB_GETITEMHEIGHT, 0, 0), 18);
+}
+
+TEST_F(ComboViewTest, TheDroppedDownListShowsTheBoxsColour)
+{
+    ShowWindow(Host->Handle(), SW_SHOWNOACTIVATE);
+    const COLORREF colour = RGB(0xE0, 0xF0, 0xC0);
+    Combo->Color = static_cast<TColor>(colour);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    GetComboBoxInfo(Combo->Handle(), &info);
+    // The selection field beyond the entry's text.
+    RedrawWindow(Combo->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    HDC fieldDC = GetDC(Combo->Handle());
+    const COLORREF field = GetPixel(fieldDC, info.rcItem.right - 2, info.rcItem.top + 2);
+    ReleaseDC(Combo->Handle(), fieldDC);
+    EXPECT_EQ(field, colour);
+    Combo->SetDroppedDown(true);
+    RedrawWindow(info.hwndList, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RECT client{};
+    GetClientRect(info.hwndList, &client);
+    HDC dc = GetDC(info.hwndList);
+    // Right of every item's text: what the list's background was painted with.
+    const COLORREF seen = GetPixel(dc, client.right - 3, client.top + 3);
+    ReleaseDC(info.hwndList, dc);
+    Combo->SetDroppedDown(false);
+    EXPECT_EQ(seen, colour);
 }
 
 class ComboViewDrawingTest : public ComboViewTest {
