@@ -359,6 +359,26 @@ TEST_F(ComboViewTest, PickingInTheDroppedDownListWithKeys)
     EXPECT_EQ(Combo->ItemIndex(), drive + 1);
 }
 
+TEST_F(ComboViewTest, PickingAnEntryBelowTheChainWhileItIsRemoved)
+{
+    // The picked entry moves up by the chain's length during its own notification.
+    ShowWindow(Host->Handle(), SW_SHOWNOACTIVATE);
+    const int base = Count();
+    TPidl last(ConcatPidls(Combo->Entry(base - 1)->Pidl.get(), nullptr));
+    Tree->SelectPath(Drive.At("HrefmendCombo\\a\\deep"));
+    ASSERT_EQ(Count(), base + 3);
+    PostKey(VK_F4);
+    PostKey(VK_END);
+    PostKey(VK_RETURN);
+    Application->ProcessMessages();
+    EXPECT_EQ(Count(), base);
+    EXPECT_EQ(Combo->ItemIndex(), base - 1);
+    EXPECT_EQ(PositionOf(last.get()), base - 1);
+    TPidl shown = Tree->GetNodePidl(Tree->Selected());
+    EXPECT_EQ(CompareItemIDs(DesktopFolder.Get(), shown.get(), last.get()), 0);
+    EXPECT_FALSE(Combo->DroppedDown());
+}
+
 TEST_F(ComboViewTest, AFolderTheListCannotReadLeavesTheComboBoxOnTheTreesFolder)
 {
     Tree->SelectPath(Drive.At("HrefmendCombo\\a"));
