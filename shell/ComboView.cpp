@@ -29,7 +29,7 @@ SIZE IconSize(HICON icon)
     if (!GetIconInfo(icon, &info)) return {16, 16};
     TBitmapHandle mask(info.hbmMask), color(info.hbmColor);
     BITMAP bitmap{};
-    GetObjectA(color ? color.Get() : mask.Get(), sizeof bitmap, &bitmap);
+    if (!GetObjectA(color ? color.Get() : mask.Get(), sizeof bitmap, &bitmap) || bitmap.bmWidth <= 0) return {16, 16};
     // A mask without colour holds the AND and the XOR halves one above the other.
     const LONG height = color ? bitmap.bmHeight : bitmap.bmHeight / 2;
     return {bitmap.bmWidth, height};

@@ -51,16 +51,3 @@ using TBitmapHandle = TUniqueHandle<HBITMAP, TGdiObjectTraits>;
 using TIconHandle = TUniqueHandle<HICON, TIconTraits>;
 using TMemoryDCHandle = TUniqueHandle<HDC, TMemoryDCTraits>;
 
-// Keeps a GDI object selected into a device context while it lives, then
-// puts back what was selected before.
-class TSelectScope {
-public:
-    TSelectScope(HDC dc, HGDIOBJ object) : FDC(dc), FOld(SelectObject(dc, object)) {}
-    ~TSelectScope() { SelectObject(FDC, FOld); }
-    TSelectScope(const TSelectScope&) = delete;
-    TSelectScope& operator=(const TSelectScope&) = delete;
-
-private:
-    HDC FDC;
-    HGDIOBJ FOld;
-};
