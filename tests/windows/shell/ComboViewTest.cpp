@@ -1,6 +1,7 @@
 // The folder combo box under Wine, linked to a folder tree, over the real
 // namespace: the fixed entries, the chain that follows the tree, picks made
 // through the real control, and what an owner-draw request draws.
+#include "SampleFormFixture.h"
 #include "ShellViewFixture.h"
 
 #include <commctrl.h>
@@ -564,6 +565,53 @@ TEST_F(ComboViewDrawingTest, TheListIndentsTenPixelsALevelAndTheFieldNotAtAll)
     ASSERT_EQ(Requests.size(), 1u);
     EXPECT_TRUE(Requests[0].Texts.empty());
     EXPECT_TRUE(Requests[0].Pictures.empty());
+}
+
+// The sample host: the combo box above the tree, the two following each other.
+TEST_F(SampleFormTest, TheComboBoxAndTheTreeFollowEachOther)
+{
+    Fixture.Folder("a");
+    Fixture.Folder("a\\b");
+    Open(Fixture.At("a\\b"));
+    TComboView* combo = Form->ComboView;
+    ASSERT_EQ(combo->FolderView(), Tree);
+    const auto entryPath = [&](int position) {
+        std::string path;
+        if (TComboData* entry = combo->Entry(position))
+            GetDisplayName(DesktopFolder.Get(), entry->Pidl.get(), SHGDN_FORPARSING, path);
+        return path;
+    };
+    EXPECT_TRUE(SamePath(entryPath(combo->ItemIndex()), Fixture.At("a\\b")));
+    EXPECT_TRUE(SamePath(entryPath(combo->ItemIndex() - 1), Fixture.At("a")));
+
+    // A person's pick: the list dropped with F4, one entry up, Enter.
+    const int count = combo->Items().Count();
+    SetFocus(combo->Handle());
+    PostKey(combo->Handle(), VK_F4);
+    PostKey(combo->Handle(), VK_UP);
+    PostKey(combo->Handle(), VK_RETURN);
+    Pump();
+    EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a")));
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.At("a")));
+    EXPECT_EQ(combo->Items().Count(), count - 1);
+    EXPECT_TRUE(SamePath(entryPath(combo->ItemIndex()), Fixture.At("a")));
+
+    // The tree moved by a double click in the list: the combo box follows.
+    const int b = ItemIndex("b");
+    ASSERT_GE(b, 0);
+    PostDoubleClick(List->Handle(), ItemPoint(b));
+    Pump();
+    EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a\\b")));
+    EXPECT_TRUE(SamePath(entryPath(combo->ItemIndex()), Fixture.At("a\\b")));
+
+    // The current folder renamed in the tree: the chain names it anew.
+    SetFocus(Tree->Handle());
+    PostKey(Tree->Handle(), VK_F2);
+    Pump();
+    TypeIntoLabel(reinterpret_cast<HWND>(SendMessageA(Tree->Handle(), TVM_GETEDITCONTROL, 0, 0)), "renamed");
+    ASSERT_TRUE(Exists(Fixture.At("a\\renamed")));
+    EXPECT_EQ(combo->Items().Count(), count);
+    EXPECT_TRUE(SamePath(entryPath(combo->ItemIndex()), Fixture.At("a\\renamed")));
 }
 
 }  // namespace
