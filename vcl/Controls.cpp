@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "vcl/Application.h"
 
@@ -29,6 +30,8 @@ void RegisterOwnClass(WNDPROC proc)
 }
 
 }  // namespace
+
+TWinControl* TWinControl::FCreating = nullptr;
 
 TWinControl::TWinControl(TComponent* owner) : TComponent(owner) {}
 
@@ -201,9 +204,11 @@ void TWinControl::CreateWnd()
     CreateParams(params);
     const bool own = params.ClassName.empty();
     if (own) RegisterOwnClass(&TWinControl::OwnWindowProc);
+    TWinControl* const outer = std::exchange(FCreating, this);
     HWND window = CreateWindowExA(params.ExStyle, own ? kOwnClassName : params.ClassName.c_str(), FCaption.c_str(),
                                   params.Style, params.X, params.Y, params.Width, params.Height, params.Parent,
                                   nullptr, GetModuleHandleA(nullptr), own ? this : nullptr);
+    FCreating = outer;
     if (!window)
         throw Exception("CreateWindowEx failed for " + (own ? std::string(kOwnClassName) : params.ClassName) +
                         " (error " + std::to_string(GetLastError()) + ")");
@@ -271,6 +276,20 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
             if (child != this && child->CNNotify(header, result)) return result;
         break;
     }
+    case WM_DRAWITEM: {
+        auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU)
+            if (TWinControl* child = FromHandle(item->hwndItem))
+                if (child != this && child->CNDrawItem(*item)) return TRUE;
+        break;
+    }
+    case WM_MEASUREITEM: {
+        auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
+        if (item->CtlType != ODT_MENU)
+            if (TWinControl* child = MeasuredChild(item->CtlID))
+                if (child->CNMeasureItem(*item)) return TRUE;
+        break;
+    }
     case WM_SIZE: {
         // Keep the bounds as the user (or the system) left them.
         // Kept only for the normal state: a minimized or maximized window keeps
@@ -284,14 +303,26 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
         if (TWinControl* child = FromHandle(reinterpret_cast<HWND>(lParam)))
-            if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
-                return reinterpret_cast<LRESULT>(brush);
+            if (child != this)
+                if (HBRUSH brush = child->CtlColor(reinterpret_cast<HDC>(wParam)))
+                    return reinterpret_cast<LRESULT>(brush);
         break;
     default:
         break;
     }
     return DefaultHandler(message, wParam, lParam);
+}
+
+TWinControl* TWinControl::MeasuredChild(UINT id)
+{
+    // The request names no window: a child still in its CreateWindowEx is the
+    // one asking, otherwise the child with that id.
+    if (FCreating && FCreating != this && FCreating->FParent == this) return FCreating;
+    TWinControl* child = id != 0 ? FromHandle(GetDlgItem(FHandle, static_cast<int>(id))) : nullptr;
+    return child != this ? child : nullptr;
 }
 
 LRESULT TWinControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,6 +1,7 @@
 // Controls over real window handles. One static window procedure dispatches to
-// the control's virtual WndProc; a parent reflects WM_COMMAND, WM_NOTIFY and
-// the colour messages back to the child control that sent them.
+// the control's virtual WndProc; a parent reflects WM_COMMAND, WM_NOTIFY, the
+// owner-draw messages and the colour messages back to the child control that
+// sent them.
 #pragma once
 
 #include <windows.h>
@@ -79,6 +80,9 @@ protected:
     virtual bool CNCommand(WORD /*code*/) { return false; }
     virtual bool CNCommandId(WORD code, WORD /*id*/) { return CNCommand(code); }
     virtual bool CNNotify(NMHDR* /*header*/, LRESULT& /*result*/) { return false; }
+    // Owner drawing: one item to draw, one item's height to give.
+    virtual bool CNDrawItem(DRAWITEMSTRUCT& /*item*/) { return false; }
+    virtual bool CNMeasureItem(MEASUREITEMSTRUCT& /*item*/) { return false; }
     // Background for a child static or button; nullptr leaves it to the system.
     virtual HBRUSH CtlColor(HDC dc);
 
@@ -93,11 +97,15 @@ private:
     void SyncBoundsFromWindow();
     void CreateChildHandles();
     HFONT EffectiveFont();
+    TWinControl* MeasuredChild(UINT id);
 
     HWND FHandle = nullptr;
     bool FSubclassed = false;
     TWinControl* FParent = nullptr;
     std::vector<TWinControl*> FChildren;
+    // The control whose CreateWindowEx is running: a combo box asks its
+    // parent for item heights before the window is attached to the control.
+    static TWinControl* FCreating;
     int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
     std::string FCaption;
     bool FVisible = true;

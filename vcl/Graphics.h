@@ -13,6 +13,8 @@ constexpr TColor kSystemColorFlag = 0x80000000L;
 constexpr TColor clBtnFace = kSystemColorFlag | COLOR_BTNFACE;
 constexpr TColor clWindow = kSystemColorFlag | COLOR_WINDOW;
 constexpr TColor clWindowText = kSystemColorFlag | COLOR_WINDOWTEXT;
+constexpr TColor clHighlight = kSystemColorFlag | COLOR_HIGHLIGHT;
+constexpr TColor clHighlightText = kSystemColorFlag | COLOR_HIGHLIGHTTEXT;
 constexpr TColor clTeal = 0x808000;
 
 COLORREF ColorToRGB(TColor color);
