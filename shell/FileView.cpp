@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include "shell/FileItem.h"
 #include "shell/FileTexts.h"
+#include "shell/FolderListing.h"
 #include "shell/FolderView.h"
 #include "shell/ShellServices.h"
 #include "vcl/Cursor.h"
@@ -151,6 +153,7 @@ void TFileView::ShowNoItems()
     TUpdateLock<TListItems> lock(Items());
     Items().Clear();
     FTotalFileSize = 0;
+    FTotalFileSize64 = 0;
 }
 
 void TFileView::BeginRefresh()
@@ -173,6 +176,7 @@ void TFileView::EndRefresh()
 void TFileView::RefreshList()
 {
     FTotalFileSize = 0;
+    FTotalFileSize64 = 0;
     if (!FShellFolder) return;
     TComPtr<IEnumIDList> items;
     if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
@@ -198,32 +202,46 @@ void TFileView::RefreshList()
     if (!items) return;
     auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
     const TLocaleSeparators separators = TLocaleSeparators::User();
+    std::wstring folderPath;
+    if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
+    const TFolderListing listing(folderPath);
     for (;;) {
         LPITEMIDLIST next = nullptr;
         ULONG fetched = 0;
         if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-        AddItem(next, icons.Get(), separators);
+        AddItem(next, icons.Get(), separators, listing);
     }
     CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
 }
 
-void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators)
+struct TFileView::TPendingItem {
+    TPidl Pidl;
+    TFileFacts Facts;
+};
+
+void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
+                        const TFolderListing& listing)
 {
-    TPidl item(next);
+    TPendingItem pending{TPidl(next), {}};
+    LPCITEMIDLIST item = pending.Pidl.get();
     IShellFolder* folder = FShellFolder.Get();
-    // The name in its folder, extension included: all the mask needs.
-    std::string parsingName;
-    GetDisplayName(folder, item.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, parsingName);
-    const SFGAOF attributes = AttributesOf(folder, item.get(), SFGAO_FOLDER | SFGAO_LINK);
+    // The name in its folder, extension included: all the mask needs. Asked
+    // for in UTF-16 once; the mask tests its ANSI form.
+    std::wstring wideParsingName;
+    GetWideDisplayName(folder, item, SHGDN_INFOLDER | SHGDN_FORPARSING, wideParsingName);
+    const std::string parsingName = ViewText(wideParsingName.c_str(), true);
+    const SFGAOF attributes = AttributesOf(folder, item, SFGAO_FOLDER | SFGAO_LINK);
     const bool isFolder = (attributes & SFGAO_FOLDER) != 0;
     if (!PassesMask(FMask, isFolder, parsingName)) return;
+    pending.Facts.WideName = LastWidePart(wideParsingName);
+    pending.Facts.IsFolder = isFolder;
 
     TListItems::TNewItem added;
-    GetDisplayName(folder, item.get(), SHGDN_INFOLDER, added.Caption);
+    GetDisplayName(folder, item, SHGDN_INFOLDER, added.Caption);
     int icon = -1;
-    if (icons && icons->GetIconOf(item.get(), GIL_FORSHELL, &icon) != S_OK) icon = -1;
+    if (icons && icons->GetIconOf(item, GIL_FORSHELL, &icon) != S_OK) icon = -1;
     // One lookup gives the type name and, when still needed, the icon.
-    TPidl full(ConcatPidls(FFolderPidl.get(), item.get()));
+    TPidl full(ConcatPidls(FFolderPidl.get(), item));
     SHFILEINFOA info{};
     const UINT flags = SHGFI_TYPENAME | SHGFI_PIDL | (icon == -1 ? SHGFI_SYSICONINDEX : 0);
     std::string typeName;
@@ -236,15 +254,74 @@ void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSepar
 
     std::string sizeText, dateText;
     WIN32_FIND_DATAA find{};
-    if (SUCCEEDED(SHGetDataFromIDListA(folder, item.get(), SHGDFIL_FINDDATA, &find, sizeof find))) {
+    if (SUCCEEDED(SHGetDataFromIDListA(folder, item, SHGDFIL_FINDDATA, &find, sizeof find))) {
         dateText = DateText(find.ftLastWriteTime, separators);
         sizeText = SizeText(find.nFileSizeLow, separators);
         FTotalFileSize += find.nFileSizeLow;
+        pending.Facts.HasFindData = true;
+        pending.Facts.Size = (static_cast<ULONGLONG>(find.nFileSizeHigh) << 32) | find.nFileSizeLow;
+        pending.Facts.LastWrite = find.ftLastWriteTime;
+        // Some shells keep only the low 32 bits of a size in the item: the
+        // directory's own entry has all of it.
+        if (const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName))
+            if (entry->nFileSizeLow == find.nFileSizeLow)
+                pending.Facts.Size = (static_cast<ULONGLONG>(entry->nFileSizeHigh) << 32) | entry->nFileSizeLow;
+        FTotalFileSize64 += pending.Facts.Size;
     }
     added.SubItems = {isFolder ? std::string() : sizeText, typeName, dateText};
-    added.Data = item.get();
+    added.Data = pending.Pidl.get();
+    FPendingItem = &pending;
+    struct Done {
+        TPendingItem*& Pending;
+        ~Done() { Pending = nullptr; }
+    } done{FPendingItem};
     Items().Add(std::move(added));
-    item.release();
+}
+
+TListItem* TFileView::CreateListItem()
+{
+    return new TFileItem(this);
+}
+
+void TFileView::Insert(TListItem* item)
+{
+    // The control holds the item now, and its deletion notice frees the list:
+    // the item owns it before the host hears of the item (and may throw).
+    if (FPendingItem && item->Data == FPendingItem->Pidl.get()) {
+        static_cast<TFileItem*>(item)->Facts = std::move(FPendingItem->Facts);
+        FPendingItem->Pidl.release();
+        FPendingItem = nullptr;
+    }
+    TCustomListView::Insert(item);
+}
+
+namespace {
+
+const TFileFacts* FactsOf(const TFileView* view, TListItem* item)
+{
+    // Every item of a file list is made by its CreateListItem.
+    if (!item || item->ListView() != view) return nullptr;
+    return &static_cast<TFileItem*>(item)->Facts;
+}
+
+}  // namespace
+
+ULONGLONG TFileView::FileSize(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts ? facts->Size : 0;
+}
+
+std::wstring TFileView::WideFileName(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts ? facts->WideName : std::wstring();
+}
+
+bool TFileView::IsFolder(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts && facts->IsFolder;
 }
 
 std::string TFileView::FileName(TListItem* item)

@@ -2,6 +2,7 @@
 #include "ShellViewFixture.h"
 
 #include <algorithm>
+#include <map>
 
 #include "vcl/Cursor.h"
 
@@ -98,6 +99,47 @@ TEST_F(FileViewTest, SizeAndDateTextsAndTheirTotal)
     }
     EXPECT_EQ(Item("s512.html")->SubItems().at(2), "01/03/04 05:06");
     EXPECT_EQ(List->TotalFileSize(), total);  // the mask left out skipped.txt; the folder adds 0
+}
+
+// Sizes past 4 GiB (a sparse file), a name the ANSI code page cannot hold,
+// and a folder: what the main window reads of each item.
+TEST_F(FileViewTest, ItemsCarryTheirByteCountWideNameAndKind)
+{
+    TFixtureTree tree("ListFacts");
+    const ULONGLONG big = 5ull * 1024 * 1024 * 1024 + 7;
+    {
+        HANDLE file = CreateFileA(tree.At("big.html").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(big);
+        ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+    }
+    const std::wstring korean = L"\uD55C\uAD6D\uC5B4.html";  // not in code page 932
+    {
+        std::wstring path(tree.Path().begin(), tree.Path().end());
+        HANDLE file = CreateFileW((path + L"\\" + korean).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, "abc", 3, &written, nullptr);
+        CloseHandle(file);
+    }
+    tree.File("表示.html", 1000);
+    tree.Folder("sub");
+    Show(tree.Path());
+    ASSERT_EQ(List->Items().Count(), 4);
+
+    std::map<std::wstring, TListItem*> byName;
+    for (int i = 0; i < List->Items().Count(); ++i) byName[List->WideFileName(List->Items()[i])] = List->Items()[i];
+    ASSERT_EQ(byName.size(), 4u);
+    ASSERT_TRUE(byName.count(L"big.html") && byName.count(korean) && byName.count(L"\u8868\u793A.html") &&
+                byName.count(L"sub"));
+    EXPECT_EQ(List->FileSize(byName[L"big.html"]), big);
+    EXPECT_EQ(List->FileSize(byName[korean]), 3u);
+    EXPECT_FALSE(List->IsFolder(byName[korean]));
+    EXPECT_TRUE(List->IsFolder(byName[L"sub"]));
+    EXPECT_EQ(List->TotalFileSize64(), big + 3 + 1000 + List->FileSize(byName[L"sub"]));
+    EXPECT_EQ(List->TotalFileSize(), static_cast<DWORD>(List->TotalFileSize64()));  // wraps at 2^32
+    EXPECT_EQ(List->FileSize(nullptr), 0u);
+    EXPECT_EQ(List->WideFileName(nullptr), L"");
 }
 
 TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
