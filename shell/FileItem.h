@@ -28,3 +28,9 @@ public:
 
 // The part of a wide parsing name behind its last "\" or ":".
 std::wstring LastWidePart(const std::wstring& parsingName);
+
+// The orders of the size and date columns: by byte count and by time stamp.
+// An item that shows no size (a folder, or no find data) or no date sorts
+// before every one that does, as its empty text would.
+int CompareSizes(const TFileFacts& a, const TFileFacts& b);
+int CompareDates(const TFileFacts& a, const TFileFacts& b);

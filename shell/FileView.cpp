@@ -57,8 +57,16 @@ int CompareByName(TListItem* a, TListItem* b, LPARAM folder)
 int CompareBySubItem(TListItem* a, TListItem* b, LPARAM column)
 {
     if (column < 1 || column > 3) return 0;
-    const int index = static_cast<int>(column) - 1;
-    return lstrcmpA(SubItemText(a, index).c_str(), SubItemText(b, index).c_str()) * SortDirections[column];
+    const auto* x = static_cast<TFileItem*>(a);
+    const auto* y = static_cast<TFileItem*>(b);
+    int order = 0;
+    if (column == 1) order = CompareSizes(x->Facts, y->Facts);
+    else if (column == 3) order = CompareDates(x->Facts, y->Facts);
+    else {
+        const int index = static_cast<int>(column) - 1;
+        order = lstrcmpA(SubItemText(a, index).c_str(), SubItemText(b, index).c_str());
+    }
+    return order * SortDirections[column];
 }
 
 TFileView::TFileView(TComponent* owner) : TCustomListView(owner)

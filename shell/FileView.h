@@ -99,5 +99,6 @@ private:
 
 // Name order through the shown folder, times SortDirections[0].
 int CompareByName(TListItem* a, TListItem* b, LPARAM folder);
-// The texts of sub-item column - 1 as shown (lstrcmpA), times SortDirections[column].
+// Column `column` (1 to 3) of two items, times SortDirections[column]: sizes
+// by byte count, dates by time stamp, types by their texts (lstrcmpA).
 int CompareBySubItem(TListItem* a, TListItem* b, LPARAM column);

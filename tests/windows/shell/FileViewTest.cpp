@@ -142,37 +142,60 @@ TEST_F(FileViewTest, ItemsCarryTheirByteCountWideNameAndKind)
     EXPECT_EQ(List->WideFileName(nullptr), L"");
 }
 
+// A left click on a column header of the report view, posted through the
+// queue as the mouse sends it, and the queue emptied.
+void ClickHeaderWithMouse(TFileView* list, int column)
+{
+    auto header = reinterpret_cast<HWND>(SendMessageA(list->Handle(), LVM_GETHEADER, 0, 0));
+    RECT rect{};
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rect)));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(header, WM_LBUTTONUP, 0, at);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Sizes under 512 bytes all read "0KB", and "99/12/31" sorts after
+// "00/01/01" as text: the columns order by byte count and time stamp.
 TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
 {
     TFixtureTree tree("ListSort");
-    tree.File("a.html", 3000);
+    tree.File("a.html", 300);
     tree.File("b.html", 100);
     tree.File("c.html", 20000);
+    tree.Folder("sub");
     SetLastWrite(tree.At("a.html"), 2000, 1, 1, 0, 0, 0);
     SetLastWrite(tree.At("b.html"), 1999, 12, 31, 23, 59, 0);
     SetLastWrite(tree.At("c.html"), 2005, 6, 1, 12, 0, 0);
+    SetLastWrite(tree.At("sub"), 2020, 6, 1, 12, 0, 0);
     int columnEvents = 0;
     List->OnColumnClick = [&](TWinControl*, int) { ++columnEvents; };
+    List->SetViewStyle(TViewStyle::vsReport);
     Show(tree.Path());
     using Order = std::vector<std::string>;
-    EXPECT_EQ(Names(), (Order{"a.html", "b.html", "c.html"}));
+    EXPECT_EQ(Names(), (Order{"sub", "a.html", "b.html", "c.html"}));
     EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
 
-    ClickHeader(1);  // size, descending: the texts "      20KB" > "       3KB" > "       0KB"
-    EXPECT_EQ(Names(), (Order{"c.html", "a.html", "b.html"}));
-    ClickHeader(1);  // ascending
-    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html"}));
-    ClickHeader(0);  // name: its own factor was still +1, so descending
-    EXPECT_EQ(Names(), (Order{"c.html", "b.html", "a.html"}));
-    ClickHeader(3);  // date, descending text
-    ClickHeader(3);  // ascending text: "00/01/01" before "05/06/01" before "99/12/31"
-    EXPECT_EQ(Names(), (Order{"a.html", "c.html", "b.html"}));
+    ClickHeaderWithMouse(List, 1);  // size, descending; the folder shows none
+    EXPECT_EQ(Names(), (Order{"c.html", "a.html", "b.html", "sub"}));
+    ClickHeaderWithMouse(List, 1);  // ascending
+    EXPECT_EQ(Names(), (Order{"sub", "b.html", "a.html", "c.html"}));
+    ClickHeaderWithMouse(List, 0);  // name: its own factor was still +1, so descending
+    EXPECT_EQ(Names(), (Order{"c.html", "b.html", "a.html", "sub"}));
+    ClickHeaderWithMouse(List, 3);  // date, descending
+    EXPECT_EQ(Names(), (Order{"sub", "c.html", "a.html", "b.html"}));
+    ClickHeaderWithMouse(List, 3);  // ascending
+    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html", "sub"}));
     ClickHeader(4);  // no such column: nothing
-    EXPECT_EQ(Names(), (Order{"a.html", "c.html", "b.html"}));
+    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html", "sub"}));
     EXPECT_EQ(columnEvents, 0);
 
     List->RefreshList();
-    EXPECT_EQ(Names(), (Order{"a.html", "b.html", "c.html"}));
+    EXPECT_EQ(Names(), (Order{"sub", "a.html", "b.html", "c.html"}));
     EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
 }
 
