@@ -151,9 +151,15 @@ void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
     }
     if (FAILED(DesktopFolder->BindToObject(FFolderPidl.get(), nullptr, IID_IShellFolder,
                                              reinterpret_cast<void**>(&FShellFolder))) ||
-        !FShellFolder)
-        SHGetDesktopFolder(&FShellFolder);
-    if (FShellFolder && !IsLoading()) RefreshList();
+        !FShellFolder) {
+        FShellFolder.Reset();
+        // The desktop's own (empty) list binds to nothing: it is the desktop.
+        // Any other folder that cannot be bound shows no items, rather than
+        // the desktop's paired with a folder that is not theirs.
+        if (IsEmptyPidl(FFolderPidl.get())) SHGetDesktopFolder(&FShellFolder);
+    }
+    if (!FShellFolder) ShowNoItems();
+    else if (!IsLoading()) RefreshList();
 }
 
 void TFileView::ShowNoItems()
@@ -349,7 +355,7 @@ void TFileView::Delete(TListItem* item)
 
 void TFileView::ColClick(int column)
 {
-    if (column < 0 || column > 3) return;
+    if (column < 0 || column > 3 || !FShellFolder) return;
     SortDirections[column] = -SortDirections[column];
     if (column == 0) CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
     else CustomSort(&CompareBySubItem, column);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "vcl/Cursor.h"
+#include "vcl/Exception.h"
 
 namespace {
 
@@ -227,6 +228,55 @@ TEST_F(FileViewTest, AFolderThatCannotBeReadWithoutATreeEmptiesTheList)
     std::string shown;
     GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, shown);
     EXPECT_TRUE(SamePath(shown, tree.At("drive")));
+}
+
+// The item owns its list before the host hears of it: a host that throws
+// leaves an item whose list is still there, freed once with the item.
+TEST_F(FileViewTest, AnOnInsertThatThrowsLeavesTheItemItsList)
+{
+    TFixtureTree tree("ListInsertThrows");
+    tree.File("a.html");
+    tree.File("b.html");
+    List->Handle();
+    TPidl folder = ParsePath(tree.Path());
+    const std::size_t before = Malloc.Live();
+    List->OnInsert = [](TWinControl*, TListItem*) { throw Exception("host failed"); };
+    EXPECT_THROW(List->SetFolderPidl(folder.get()), Exception);
+    ASSERT_EQ(List->Items().Count(), 1);
+    // The folder's copy and the one item's list, both still live.
+    EXPECT_EQ(Malloc.Live(), before + 2);
+    EXPECT_NE(List->WideFileName(List->Items()[0]), L"");
+    List->OnInsert = nullptr;
+    List->RefreshList();
+    EXPECT_EQ(List->Items().Count(), 2);
+    EXPECT_EQ(List->ViewStyle(), TViewStyle::vsIcon);
+    EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+}
+
+// A file's list cannot be bound as a folder: the list shows nothing, not the
+// desktop's items paired with that list, and header clicks find no folder to
+// sort by.
+TEST_F(FileViewTest, AFolderThatCannotBeBoundShowsNoItems)
+{
+    TFixtureTree tree("ListUnbound");
+    tree.File("old.html", 100);
+    const std::string file = tree.File("page.html", 10);
+    Show(tree.Path());
+    ASSERT_EQ(List->Items().Count(), 2);
+    Show(file);
+    EXPECT_EQ(List->Items().Count(), 0);
+    EXPECT_EQ(List->TotalFileSize64(), 0u);
+    std::string shown;
+    GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, shown);
+    EXPECT_TRUE(SamePath(shown, file));
+    for (int column = 0; column < 4; ++column) ClickHeader(column);
+    List->RefreshList();
+    EXPECT_EQ(List->Items().Count(), 0);
+
+    TPidl desktop;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &PidlOut(desktop)), S_OK);
+    List->SetFolderPidl(desktop.get());  // the desktop's empty list is the desktop itself
+    EXPECT_GT(List->Items().Count(), 0);
 }
 
 TEST_F(FileViewTest, WhileLoadingTheFolderIsOnlyStoredAndLoadedReadsIt)
