@@ -6,6 +6,7 @@
 #include "shell/FileTexts.h"
 #include "shell/FolderListing.h"
 #include "shell/FolderView.h"
+#include "shell/ItemKinds.h"
 #include "shell/ShellServices.h"
 #include "vcl/Cursor.h"
 #include "vcl/ViewSupport.h"
@@ -219,11 +220,13 @@ void TFileView::RefreshList()
     std::wstring folderPath;
     if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
     const TFolderListing listing(folderPath);
+    TItemKinds kinds(FShellFolder.Get(), FFolderPidl.get(), listing.Empty() ? std::wstring() : folderPath,
+                     listing.HasDesktopIni());
     for (;;) {
         LPITEMIDLIST next = nullptr;
         ULONG fetched = 0;
         if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-        AddItem(next, icons.Get(), separators, listing);
+        AddItem(next, icons.Get(), separators, listing, kinds);
     }
     CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
 }
@@ -234,7 +237,7 @@ struct TFileView::TPendingItem {
 };
 
 void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
-                        const TFolderListing& listing)
+                        const TFolderListing& listing, TItemKinds& kinds)
 {
     TPendingItem pending{TPidl(next), {}};
     LPCITEMIDLIST item = pending.Pidl.get();
@@ -250,25 +253,27 @@ void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSepar
     pending.Facts.WideName = LastWidePart(wideParsingName);
     pending.Facts.IsFolder = isFolder;
 
-    TListItems::TNewItem added;
-    GetDisplayName(folder, item, SHGDN_INFOLDER, added.Caption);
+    WIN32_FIND_DATAA find{};
+    const bool found = SUCCEEDED(SHGetDataFromIDListA(folder, item, SHGDFIL_FINDDATA, &find, sizeof find));
     int icon = -1;
     if (icons && icons->GetIconOf(item, GIL_FORSHELL, &icon) != S_OK) icon = -1;
-    // One lookup gives the type name and, when still needed, the icon.
-    TPidl full(ConcatPidls(FFolderPidl.get(), item));
-    SHFILEINFOA info{};
-    const UINT flags = SHGFI_TYPENAME | SHGFI_PIDL | (icon == -1 ? SHGFI_SYSICONINDEX : 0);
-    std::string typeName;
-    if (full && SHGetFileInfoA(reinterpret_cast<LPCSTR>(full.get()), 0, &info, sizeof info, flags)) {
-        typeName = info.szTypeName;
-        if (icon == -1) icon = info.iIcon;
+    TItemLook look;
+    if (PerItemFill) TItemKinds::DescribeAlone(folder, FFolderPidl.get(), item, icon, look);
+    else {
+        // The directory's own entry is the truer one where the shell's item
+        // data is incomplete.
+        const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName);
+        const DWORD* fileAttributes = entry ? &entry->dwFileAttributes : (found ? &find.dwFileAttributes : nullptr);
+        kinds.Describe(item, parsingName.substr(LastPartStart(parsingName)), pending.Facts.WideName, isFolder,
+                       fileAttributes, icon, look);
     }
-    added.ImageIndex = icon == -1 ? I_IMAGENONE : icon;
-    added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
 
+    TListItems::TNewItem added;
+    added.Caption = std::move(look.Caption);
+    added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
+    added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
     std::string sizeText, dateText;
-    WIN32_FIND_DATAA find{};
-    if (SUCCEEDED(SHGetDataFromIDListA(folder, item, SHGDFIL_FINDDATA, &find, sizeof find))) {
+    if (found) {
         dateText = DateText(find.ftLastWriteTime, separators);
         sizeText = SizeText(find.nFileSizeLow, separators);
         FTotalFileSize += find.nFileSizeLow;
@@ -282,7 +287,7 @@ void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSepar
                 pending.Facts.Size = (static_cast<ULONGLONG>(entry->nFileSizeHigh) << 32) | entry->nFileSizeLow;
         FTotalFileSize64 += pending.Facts.Size;
     }
-    added.SubItems = {isFolder ? std::string() : sizeText, typeName, dateText};
+    added.SubItems = {isFolder ? std::string() : sizeText, std::move(look.TypeName), dateText};
     added.Data = pending.Pidl.get();
     FPendingItem = &pending;
     struct Done {

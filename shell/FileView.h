@@ -38,6 +38,10 @@ public:
     DWORD TotalFileSize() const { return FTotalFileSize; }
     // The same sum in 64 bits: true past 4 GiB.
     ULONGLONG TotalFileSize64() const { return FTotalFileSize64; }
+    // Every caption, type name and icon asked of the shell item by item, as
+    // the shell would show each alone: many times slower. What the usual fill,
+    // which asks once per kind of item where the kind decides, must look like.
+    bool PerItemFill = false;
     // The tree linked to this list (set by the tree's SetFileView).
     TFolderView* FolderView() const { return FFolderView; }
 
@@ -74,7 +78,7 @@ private:
     void BeginRefresh();
     void EndRefresh();
     void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators,
-                 const class TFolderListing& listing);
+                 const class TFolderListing& listing, class TItemKinds& kinds);
     // The list after a folder that cannot be read: no items.
     void ShowNoItems();
 

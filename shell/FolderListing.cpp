@@ -34,6 +34,7 @@ TFolderListing::TFolderListing(const std::wstring& path)
     do {
         const std::wstring name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
+        if (lstrcmpiW(name.c_str(), L"desktop.ini") == 0) FHasDesktopIni = true;
         FEntries.emplace(name, entry);
     } while (FindNextFileW(search.Get(), &entry));
 }

@@ -19,7 +19,10 @@ public:
     // The entry with exactly that name, or nullptr.
     const WIN32_FIND_DATAW* Find(const std::wstring& name) const;
     bool Empty() const { return FEntries.empty(); }
+    // Whether the folder holds a desktop.ini (letter case ignored).
+    bool HasDesktopIni() const { return FHasDesktopIni; }
 
 private:
+    bool FHasDesktopIni = false;
     std::unordered_map<std::wstring, WIN32_FIND_DATAW> FEntries;
 };
