@@ -37,6 +37,15 @@ bool ClassKeyExists(const std::string& path)
 }
 
 constexpr DWORD kSpecialFolder = FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_READONLY;
+
+// Whether the sub-folder `name` of the folder at `path` holds a desktop.ini;
+// true when that cannot be told.
+bool HoldsDesktopIni(std::wstring path, const std::wstring& name)
+{
+    if (path.empty() || name.empty()) return true;
+    if (path.back() != L'\\') path += L'\\';
+    return GetFileAttributesW((path + name + L"\\desktop.ini").c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 const char kOrdinaryFolder[] = "\\folder";  // no extension holds a backslash
 
 }  // namespace
@@ -65,10 +74,7 @@ TItemKinds::TItemKinds(IShellFolder* folder, LPCITEMIDLIST folderPidl, std::wstr
 
 bool TItemKinds::HasDesktopIni(const std::wstring& name) const
 {
-    if (FFolderPath.empty() || name.empty()) return true;
-    std::wstring path = FFolderPath;
-    if (path.back() != L'\\') path += L'\\';
-    return GetFileAttributesW((path + name + L"\\desktop.ini").c_str()) != INVALID_FILE_ATTRIBUTES;
+    return HoldsDesktopIni(FFolderPath, name);
 }
 
 void TItemKinds::DescribeAlone(IShellFolder* folder, LPCITEMIDLIST folderPidl, LPCITEMIDLIST item, int icon,
@@ -138,4 +144,36 @@ TItemKinds::TCaptionRule TItemKinds::RuleOf(const std::string& caption, const st
     if (extension != std::string::npos && caption == fileName.substr(0, extension))
         return TCaptionRule::WithoutExtension;
     return TCaptionRule::AskEach;
+}
+
+TChildIcons::TChildIcons(IShellFolder* folder, std::wstring folderPath, bool perItem)
+    : FFolder(folder), FFolderPath(std::move(folderPath)), FPerItem(perItem)
+{
+}
+
+void TChildIcons::Get(LPCITEMIDLIST item, LPCITEMIDLIST full, int& normal, int& open)
+{
+    constexpr UINT kNormal = SHGFI_SYSICONINDEX | SHGFI_SMALLICON;
+    constexpr UINT kOpen = kNormal | SHGFI_OPENICON;
+    bool ordinary = false;
+    if (!FPerItem) {
+        WIN32_FIND_DATAA find{};
+        std::wstring name;
+        ordinary = SUCCEEDED(SHGetDataFromIDListA(FFolder, item, SHGDFIL_FINDDATA, &find, sizeof find)) &&
+                   (find.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(find.dwFileAttributes & kSpecialFolder) &&
+                   GetWideDisplayName(FFolder, item, SHGDN_INFOLDER | SHGDN_FORPARSING, name) &&
+                   !HoldsDesktopIni(FFolderPath, name);
+    }
+    if (ordinary && FLearned) {
+        normal = FNormal;
+        open = FOpen;
+        return;
+    }
+    normal = GetIconIndex(full, kNormal);
+    open = GetIconIndex(full, kOpen);
+    if (ordinary && normal != I_IMAGENONE && open != I_IMAGENONE) {
+        FLearned = true;
+        FNormal = normal;
+        FOpen = open;
+    }
 }

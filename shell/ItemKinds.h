@@ -69,3 +69,22 @@ private:
     bool FRenamesFiles;
     std::map<std::string, TKind> FKinds;
 };
+
+// The tree's icons for the children of one node: every ordinary folder has
+// the normal and the open icon of the first one; any other child (one that
+// can carry an icon of its own, or is no file-system folder) is asked alone.
+class TChildIcons {
+public:
+    // `folderPath`: the node's file-system path, or empty.
+    TChildIcons(IShellFolder* folder, std::wstring folderPath, bool perItem);
+    // Both icons of the child `item`, whose full list is `full`.
+    void Get(LPCITEMIDLIST item, LPCITEMIDLIST full, int& normal, int& open);
+
+private:
+    IShellFolder* FFolder;
+    std::wstring FFolderPath;
+    bool FPerItem;
+    bool FLearned = false;
+    int FNormal = -1;
+    int FOpen = -1;
+};

@@ -197,16 +197,19 @@ void PrintCalls(const TCallCounts& calls, double items)
 }
 
 struct Timing {
-    std::vector<double> Bare, Ours;
+    std::vector<double> Bare, Ours, PerItem;
     void Print(const char* what) const
     {
         auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%s: bare shell calls %.3f s (min %.3f), ours %.3f s (min %.3f), ratio of medians %.2f\n", what,
-                    median(Bare), *std::min_element(Bare.begin(), Bare.end()), median(Ours),
+        std::printf("%s: bare per-item shell calls %.3f s (min %.3f), ours %.3f s (min %.3f), ratio of medians %.2f\n",
+                    what, median(Bare), *std::min_element(Bare.begin(), Bare.end()), median(Ours),
                     *std::min_element(Ours.begin(), Ours.end()), median(Ours) / median(Bare));
+        if (!PerItem.empty())
+            std::printf("%s filled item by item (the fill before): %.3f s (min %.3f)\n", what, median(PerItem),
+                        *std::min_element(PerItem.begin(), PerItem.end()));
     }
 };
 
@@ -219,6 +222,8 @@ int main(int argc, char** argv)
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
     // "calls": only the table of each call's cost, for both folders.
     const bool callsOnly = argc > 4 && std::string(argv[4]) == "calls";
+    // "before": the list also filled item by item, as it was filled before.
+    const bool perItem = argc > 4 && std::string(argv[4]) == "before";
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     TApplication application;
@@ -253,6 +258,11 @@ int main(int argc, char** argv)
         desktop.Calls.clear();
         listTiming.Ours.push_back(Seconds([&] { list->RefreshList(); }));
         listCalls = desktop.Calls;
+        if (perItem) {
+            list->PerItemFill = true;
+            listTiming.PerItem.push_back(Seconds([&] { list->RefreshList(); }));
+            list->PerItemFill = false;
+        }
 
         treeTiming.Bare.push_back(Seconds([&] { BareTreeCalls(treePidl.get()); }));
         tree->RefreshTree();

@@ -148,4 +148,58 @@ TEST_F(FileViewFillTest, TheDesktopLooksAsWhenAskedAlone)
     EXPECT_EQ(fast, alone);
 }
 
+// The tree's children the same way: icons, texts, expand buttons, order.
+TEST_F(FileViewFillTest, EveryChildNodeLooksAsWhenAskedAlone)
+{
+    TFixtureTree tree("FillNodes");
+    tree.Folder("plain");
+    tree.Folder("another");
+    tree.Folder("日本語フォルダ");
+    tree.Folder("withsub");
+    tree.Folder("withsub\\inner");
+    SetHidden(tree.Folder("hiddenfolder"));
+    tree.File("page.html");
+    const std::string ini = "[.ShellClassInfo]\r\nIconFile=" + tree.At("picture.ico") + "\r\nIconIndex=0\r\n";
+    WriteBytes(tree.At("picture.ico"), IconFile());
+    const std::string custom = tree.Folder("custom");
+    WriteBytes(custom + "\\desktop.ini", ini);
+    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteBytes(tree.Folder("inionly") + "\\desktop.ini", ini);
+    const std::string systemFolder = tree.Folder("systemfolder");
+    SetFileAttributesA(systemFolder.c_str(), FILE_ATTRIBUTE_SYSTEM);
+
+    struct TShownNode {
+        std::string Text;
+        int Image, Selected;
+        bool HasChildren;
+        bool operator==(const TShownNode& o) const
+        {
+            return Text == o.Text && Image == o.Image && Selected == o.Selected && HasChildren == o.HasChildren;
+        }
+    };
+    auto children = [&](bool perItem) {
+        auto* view = new TFolderView(Host.get());
+        view->SetParent(Host.get());
+        view->PerItemFill = perItem;
+        view->RefreshTree();
+        view->SelectPath(tree.Path());
+        std::vector<TShownNode> shown;
+        TTreeNode* node = view->Selected();
+        if (!node) return shown;
+        node->Expand(false);
+        for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+            shown.push_back({child->Text(), child->ImageIndex(), child->SelectedIndex(), child->HasChildren()});
+        delete view;
+        return shown;
+    };
+    const std::vector<TShownNode> fast = children(false), alone = children(true);
+    ASSERT_EQ(fast.size(), 8u);
+    ASSERT_EQ(alone.size(), fast.size());
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        EXPECT_TRUE(fast[i] == alone[i]) << fast[i].Text << " " << fast[i].Image << "/" << fast[i].Selected << " vs "
+                                         << alone[i].Text << " " << alone[i].Image << "/" << alone[i].Selected;
+    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesA(systemFolder.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 }  // namespace
