@@ -179,6 +179,12 @@ void PerCallTable(LPCITEMIDLIST folderPidl, const std::string& path, const char*
     list->SetViewStyle(TViewStyle::vsReport);
     for (int c = 0; c < 4; ++c) list->AddColumn();
     list->Handle();
+    row("GetPropA (what finds a window's object)", each([&](std::size_t) { GetPropA(list->Handle(), "x"); }), n);
+    row("list-view insert, caption only (locked)", Seconds([&] {
+            TUpdateLock<TListItems> lock(list->Items());
+            for (std::size_t i = 0; i < items.size(); ++i) list->Items().Add("page" + std::to_string(i) + ".html");
+        }), n);
+    list->Items().Clear();
     row("list-view insert (item, 3 sub-item texts; locked)", Seconds([&] {
             TUpdateLock<TListItems> lock(list->Items());
             for (std::size_t i = 0; i < items.size(); ++i) {

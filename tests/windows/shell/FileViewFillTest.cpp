@@ -55,6 +55,22 @@ std::string IconFile()
     return bytes;
 }
 
+// Folders that can carry icons of their own: "custom" (read-only, with a
+// desktop.ini), "inionly" (a desktop.ini alone) and "systemfolder" (the
+// system attribute). Gives the desktop.ini's text.
+std::string MakeFoldersWithIcons(const TFixtureTree& tree)
+{
+    WriteBytes(tree.At("picture.ico"), IconFile());
+    const std::string ini = "[.ShellClassInfo]\r\nIconResource=" + tree.At("picture.ico") + ",0\r\nIconFile=" +
+                            tree.At("picture.ico") + "\r\nIconIndex=0\r\n";
+    const std::string custom = tree.Folder("custom");
+    WriteBytes(custom + "\\desktop.ini", ini);
+    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteBytes(tree.Folder("inionly") + "\\desktop.ini", ini);
+    SetFileAttributesA(tree.Folder("systemfolder").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    return ini;
+}
+
 class FileViewFillTest : public ShellViewTest {
 protected:
     TFileView* ItemByItem = nullptr;
@@ -112,20 +128,13 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     char system[MAX_PATH] = "";
     GetSystemDirectoryA(system, sizeof system);
     ASSERT_TRUE(CopyFileA((std::string(system) + "\\notepad.exe").c_str(), tree.At("tool.exe").c_str(), FALSE));
-    WriteBytes(tree.At("picture.ico"), IconFile());
     WriteBytes(tree.At("second.ico"), IconFile());
     tree.Folder("plain");
     tree.Folder("日本語フォルダ");
     SetHidden(tree.Folder("hiddenfolder"));
-    const std::string ini = "[.ShellClassInfo]\r\nIconResource=" + tree.At("picture.ico") + ",0\r\nIconFile=" +
-                            tree.At("picture.ico") + "\r\nIconIndex=0\r\n";
-    const std::string custom = tree.Folder("custom");
-    WriteBytes(custom + "\\desktop.ini", ini);
-    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_READONLY);
-    WriteBytes(tree.Folder("inionly") + "\\desktop.ini", ini);
-    const std::string systemFolder = tree.Folder("systemfolder");
-    SetFileAttributesA(systemFolder.c_str(), FILE_ATTRIBUTE_SYSTEM);
+    const std::string ini = MakeFoldersWithIcons(tree);
     // A folder whose desktop.ini can rename its files.
+    const std::string custom = tree.At("custom");
     tree.File("custom\\inner.html", 5);
     tree.File("custom\\inner.txt", 5);
     WriteBytes(custom + "\\desktop.ini", ini + "[LocalizedFileNames]\r\ninner.html=Renamed page\r\n");
@@ -133,8 +142,6 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     ExpectSameFill(tree.Path());
     ExpectSameFill(custom);
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesA(systemFolder.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(FileViewFillTest, TheDesktopLooksAsWhenAskedAlone)
@@ -159,14 +166,7 @@ TEST_F(FileViewFillTest, EveryChildNodeLooksAsWhenAskedAlone)
     tree.Folder("withsub\\inner");
     SetHidden(tree.Folder("hiddenfolder"));
     tree.File("page.html");
-    const std::string ini = "[.ShellClassInfo]\r\nIconFile=" + tree.At("picture.ico") + "\r\nIconIndex=0\r\n";
-    WriteBytes(tree.At("picture.ico"), IconFile());
-    const std::string custom = tree.Folder("custom");
-    WriteBytes(custom + "\\desktop.ini", ini);
-    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_READONLY);
-    WriteBytes(tree.Folder("inionly") + "\\desktop.ini", ini);
-    const std::string systemFolder = tree.Folder("systemfolder");
-    SetFileAttributesA(systemFolder.c_str(), FILE_ATTRIBUTE_SYSTEM);
+    MakeFoldersWithIcons(tree);
 
     struct TShownNode {
         std::string Text;
@@ -198,8 +198,6 @@ TEST_F(FileViewFillTest, EveryChildNodeLooksAsWhenAskedAlone)
     for (std::size_t i = 0; i < fast.size(); ++i)
         EXPECT_TRUE(fast[i] == alone[i]) << fast[i].Text << " " << fast[i].Image << "/" << fast[i].Selected << " vs "
                                          << alone[i].Text << " " << alone[i].Image << "/" << alone[i].Selected;
-    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesA(systemFolder.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 }  // namespace
