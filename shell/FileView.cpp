@@ -261,9 +261,11 @@ void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSepar
     if (PerItemFill) TItemKinds::DescribeAlone(folder, FFolderPidl.get(), item, icon, look);
     else {
         // The directory's own entry is the truer one where the shell's item
-        // data is incomplete.
+        // data is incomplete. A folder that is not in it (the desktop also
+        // shows folders of other directories) is looked at alone.
         const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName);
-        const DWORD* fileAttributes = entry ? &entry->dwFileAttributes : (found ? &find.dwFileAttributes : nullptr);
+        const DWORD* fileAttributes =
+            entry ? &entry->dwFileAttributes : (found && !isFolder ? &find.dwFileAttributes : nullptr);
         kinds.Describe(item, parsingName.substr(LastPartStart(parsingName)), pending.Facts.WideName, isFolder,
                        fileAttributes, icon, look);
     }
