@@ -263,6 +263,13 @@ TEST_F(FileViewTest, AFolderThatCannotBeBoundShowsNoItems)
     const std::string file = tree.File("page.html", 10);
     Show(tree.Path());
     ASSERT_EQ(List->Items().Count(), 2);
+    {
+        TPidl pidl = ParsePath(file);
+        TComPtr<IShellFolder> bound;
+        ASSERT_TRUE(FAILED(DesktopFolder->BindToObject(pidl.get(), nullptr, IID_IShellFolder,
+                                                       reinterpret_cast<void**>(&bound))) ||
+                    !bound);
+    }
     Show(file);
     EXPECT_EQ(List->Items().Count(), 0);
     EXPECT_EQ(List->TotalFileSize64(), 0u);
