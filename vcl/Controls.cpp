@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <unordered_map>
 #include <utility>
 
 #include "vcl/Application.h"
@@ -11,6 +12,16 @@ namespace {
 
 constexpr char kControlProperty[] = "Hrefmend.Control";
 constexpr char kOwnClassName[] = "HrefmendWindow";
+
+// Every message finds its control by window handle, and every notice a child
+// sends finds the child too. Under Wine a window property is a round trip to
+// the server (tens of microseconds, paid twice for each notice a list view
+// sends while it is filled); this table is a lookup in the process.
+std::unordered_map<HWND, TWinControl*>& AttachedControls()
+{
+    static std::unordered_map<HWND, TWinControl*> controls;
+    return controls;
+}
 
 void RegisterOwnClass(WNDPROC proc)
 {
@@ -44,7 +55,12 @@ TWinControl::~TWinControl()
 
 TWinControl* TWinControl::FromHandle(HWND window)
 {
-    return window ? static_cast<TWinControl*>(GetPropA(window, kControlProperty)) : nullptr;
+    if (!window) return nullptr;
+    const auto& controls = AttachedControls();
+    const auto found = controls.find(window);
+    // A window destroyed behind the control's back may have left its handle
+    // here: only the control that still holds that handle counts.
+    return found != controls.end() && found->second->FHandle == window ? found->second : nullptr;
 }
 
 HWND TWinControl::Handle()
@@ -224,6 +240,7 @@ void TWinControl::Attach(HWND window)
 {
     FHandle = window;
     SetPropA(window, kControlProperty, this);
+    AttachedControls()[window] = this;
 }
 
 void TWinControl::DestroyWnd()
@@ -235,6 +252,7 @@ void TWinControl::DestroyWnd()
     if (FSubclassed) RemoveWindowSubclass(window, &TWinControl::SubclassWindowProc, 1);
     FSubclassed = false;
     RemovePropA(window, kControlProperty);
+    AttachedControls().erase(window);
     FHandle = nullptr;
     DestroyWindow(window);
 }
