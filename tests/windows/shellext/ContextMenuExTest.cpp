@@ -189,18 +189,7 @@ TEST_F(ContextMenuExTest, NoMenuForBadCountsShortBlocksOrMissingArguments)
     folder.Menu = &shellMenu;
     const std::vector<BYTE> two = Items.Block({"a.txt", "b.txt"});
     const auto pidls = reinterpret_cast<LPCITEMIDLIST>(two.data());
-    const struct {
-        HWND Handle;
-        IShellFolder* Folder;
-        LPCITEMIDLIST Pidls;
-        int Count;
-    } cases[] = {
-        {Host.Handle(), &folder, pidls, 0},    {Host.Handle(), &folder, pidls, -1},
-        {Host.Handle(), &folder, pidls, 1025}, {Host.Handle(), &folder, pidls, 3},
-        {nullptr, &folder, pidls, 2},          {Host.Handle(), nullptr, pidls, 2},
-        {Host.Handle(), &folder, nullptr, 2},
-    };
-    for (const auto& c : cases) {
+    for (const THandOver& c : BadHandOvers(Host.Handle(), &folder, pidls)) {
         QueueKeys(Host.Handle(), {VK_ESCAPE});  // closes a menu that should not have opened
         Menu.ShowContextMenu(c.Handle, c.Folder, c.Pidls, c.Count, Host.Centre());
         DrainQueue();

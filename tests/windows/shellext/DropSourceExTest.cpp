@@ -149,18 +149,8 @@ TEST_F(DropSourceExTest, NoDragForBadCountsShortBlocksOrMissingArguments)
 {
     const std::vector<BYTE> two = Items.Block({"a.txt", "b.txt"});
     const auto pidls = reinterpret_cast<LPCITEMIDLIST>(two.data());
-    const struct {
-        HWND Handle;
-        IShellFolder* Folder;
-        LPCITEMIDLIST Pidls;
-        int Count;
-    } cases[] = {
-        {Host.Handle(), &Folder, pidls, 0},    {Host.Handle(), &Folder, pidls, -1},
-        {Host.Handle(), &Folder, pidls, 1025}, {Host.Handle(), &Folder, pidls, 3},
-        {nullptr, &Folder, pidls, 2},          {Host.Handle(), nullptr, pidls, 2},
-        {Host.Handle(), &Folder, nullptr, 2},
-    };
-    for (const auto& c : cases) Source.StartShellDrag(c.Handle, c.Folder, c.Pidls, c.Count);
+    for (const THandOver& c : BadHandOvers(Host.Handle(), &Folder, pidls))
+        Source.StartShellDrag(c.Handle, c.Folder, c.Pidls, c.Count);
     EXPECT_EQ(Folder.UIObjectCalls, 0);
     EXPECT_EQ(DropTarget.Enters, 0);
 }

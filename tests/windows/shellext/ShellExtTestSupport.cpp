@@ -295,6 +295,15 @@ std::vector<BYTE> TFolderItems::Block(const std::vector<std::string>& names) con
     return block;
 }
 
+std::vector<THandOver> BadHandOvers(HWND handle, IShellFolder* folder, LPCITEMIDLIST twoItems)
+{
+    return {
+        {handle, folder, twoItems, 0},  {handle, folder, twoItems, -1}, {handle, folder, twoItems, 1025},
+        {handle, folder, twoItems, 3},  {nullptr, folder, twoItems, 2}, {handle, nullptr, twoItems, 2},
+        {handle, folder, nullptr, 2},
+    };
+}
+
 // --- TSendToFolder --------------------------------------------------------------
 
 TSendToFolder::TSendToFolder(const std::string& path)

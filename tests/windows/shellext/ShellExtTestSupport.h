@@ -138,6 +138,16 @@ private:
     TComPtr<IShellFolder> FFolder;
 };
 
+// Hand-overs that must start nothing: a count of 0, below 0 or above 1024, a
+// count beyond the block (`twoItems` holds two), no window, folder or block.
+struct THandOver {
+    HWND Handle;
+    IShellFolder* Folder;
+    LPCITEMIDLIST Pidls;
+    int Count;
+};
+std::vector<THandOver> BadHandOvers(HWND handle, IShellFolder* folder, LPCITEMIDLIST twoItems);
+
 // The user's Send To folder points to `path` while this lives (the registry's
 // User Shell Folders value of the test prefix), and back afterwards.
 class TSendToFolder {
