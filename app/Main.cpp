@@ -183,9 +183,6 @@ void TMainDlg::BuildPanes()
     FolderView->SetShowRoot(false);
     FolderView->SetHideSelection(false);  // the current folder stays marked while the list has the focus
     FolderView->OnChange = [this](TWinControl*, TTreeNode*) { FolderViewChange(); };
-    // A folder's label can be edited, but nothing renames the folder yet: the
-    // label keeps the folder's real name rather than show one it doesn't have.
-    FolderView->OnEdited = [](TWinControl*, TTreeNode* node, std::string& text) { text = node->Text(); };
 
     Splitter = new TSplitter(this);
     Splitter->SetBounds(197, 0, 4, 300);

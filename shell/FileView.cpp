@@ -85,12 +85,6 @@ void TFileView::SetDropFiles(bool accept)
     if (HandleAllocated()) DragAcceptFiles(Handle(), accept);
 }
 
-void TFileView::Notification(TComponent* component, TOperation operation)
-{
-    if (operation == TOperation::opRemove && component == FFolderView) FFolderView = nullptr;
-    TCustomListView::Notification(component, operation);
-}
-
 void TFileView::Loaded()
 {
     TCustomListView::Loaded();
@@ -116,17 +110,6 @@ void TFileView::CreateWnd()
     SetImageList(reinterpret_cast<HIMAGELIST>(
                      SHGetFileInfoA(folder, 0, &info, sizeof info, SHGFI_SYSICONINDEX | SHGFI_SMALLICON)),
                  LVSIL_SMALL);
-}
-
-LRESULT TFileView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_DROPFILES) {
-        // The tree moves to the folder that holds the first dropped item.
-        const std::string path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));
-        if (!path.empty() && FFolderView) FFolderView->SelectPath(path.substr(0, LastPartStart(path)));
-        return 0;
-    }
-    return TCustomListView::WndProc(message, wParam, lParam);
 }
 
 void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
@@ -268,28 +251,4 @@ void TFileView::ColClick(int column)
     SortDirections[column] = -SortDirections[column];
     if (column == 0) CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
     else CustomSort(&CompareBySubItem, column);
-}
-
-void TFileView::DblClick()
-{
-    TCustomListView::DblClick();
-    TListItem* item = Selected();
-    if (!item || !item->Data || !FShellFolder) return;
-    const SFGAOF opens = AttributesOf(FShellFolder.Get(), DataOf(item), SFGAO_FOLDER | SFGAO_FILESYSANCESTOR);
-    if (FFolderView && opens) {
-        FFolderView->SelectChildFolder(DataOf(item));
-        return;
-    }
-    if (!FileExecute) return;
-    TPidl full(ConcatPidls(FFolderPidl.get(), DataOf(item)));
-    SHELLEXECUTEINFOA execute{};
-    execute.cbSize = sizeof execute;
-    execute.fMask = SEE_MASK_INVOKEIDLIST;
-    execute.hwnd = Handle();
-    execute.lpVerb = "";
-    execute.lpParameters = "";
-    execute.lpDirectory = "";
-    execute.nShow = SW_SHOWNORMAL;
-    execute.lpIDList = full.get();
-    ShellExecuteExA(&execute);
 }

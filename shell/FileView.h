@@ -17,6 +17,8 @@
 #include "vcl/StringList.h"
 
 class TFolderView;
+class TContextMenuEx;
+class TDropSourceEx;
 
 class TFileView : public TCustomListView {
 public:
@@ -30,6 +32,14 @@ public:
     TStringList& Mask() { return FMask; }
     // Copies the strings of `mask`; nullptr is ignored.
     void SetMask(const TStringList* mask);
+    // The shell context menu shown for the selected items on a right-button
+    // release (and on the menu key); nullptr unlinks it.
+    TContextMenuEx* ContextMenu() const { return FContextMenu; }
+    void SetContextMenu(TContextMenuEx* menu);
+    // The drag source started for items dragged with the left button;
+    // nullptr unlinks it.
+    TDropSourceEx* DropSource() const { return FDropSource; }
+    void SetDropSource(TDropSourceEx* source);
     // Accept files dropped from other programs: the linked tree moves to the
     // folder of the first one.
     bool DropFiles() const { return FDropFiles; }
@@ -58,6 +68,12 @@ protected:
     void Delete(TListItem* item) override;
     void ColClick(int column) override;
     void DblClick() override;
+    // Renames the item through the shell (a renamed folder's node in the
+    // linked tree follows); the caption shows the name the item has afterwards.
+    void Edit(TListItem* item, const std::string& text) override;
+    // A right-button release hands the selected items to a linked context menu.
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool CNNotify(NMHDR* header, LRESULT& result) override;
 
 private:
     friend class TFolderView;
@@ -66,11 +82,23 @@ private:
     void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators);
     // The list after a folder that cannot be read: no items.
     void ShowNoItems();
+    // The selected items' one-item lists in one block, the last selected
+    // first, and their count; no block when nothing is selected, when more
+    // than a hand-over takes are, or when memory runs out.
+    TPidl SelectedItemsBlock(int& count);
+    bool ShowContextMenuAt(POINT screenPoint);
+    // The menu key or Shift+F10: where the first selected item is, on the screen.
+    POINT SelectedItemPoint();
 
     TComPtr<IShellFolder> FShellFolder;
     TPidl FFolderPidl;
     TViewStyle FSavedViewStyle = TViewStyle::vsIcon;
     TFolderView* FFolderView = nullptr;
+    TContextMenuEx* FContextMenu = nullptr;
+    TDropSourceEx* FDropSource = nullptr;
+    // Set when a right-button release showed the context menu: the control
+    // then sends no WM_CONTEXTMENU of its own.
+    bool FContextMenuShown = false;
     TStringList FMask;
     bool FDropFiles = false;
     DWORD FTotalFileSize = 0;

@@ -100,16 +100,11 @@ void TFolderView::SetDropFiles(bool accept)
     if (HandleAllocated()) DragAcceptFiles(Handle(), accept);
 }
 
-void TFolderView::Notification(TComponent* component, TOperation operation)
-{
-    if (operation == TOperation::opRemove && component == FFileView) FFileView = nullptr;
-    TCustomTreeView::Notification(component, operation);
-}
-
 void TFolderView::Loaded()
 {
     TCustomTreeView::Loaded();
     OnDeletion = [this](TWinControl* sender, TTreeNode* node) { NodeDeleted(sender, node); };
+    if (FContextMenu) RightClickSelect = true;
     RefreshTree();
 }
 
@@ -122,17 +117,6 @@ void TFolderView::CreateWnd()
     SHFILEINFOA info{};
     auto images = reinterpret_cast<HIMAGELIST>(SHGetFileInfoA(folder, 0, &info, sizeof info, kNormalIcon));
     SetImageList(images, TVSIL_NORMAL);
-}
-
-LRESULT TFolderView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_DROPFILES) {
-        // A dropped folder is selected; a dropped file clears the selection.
-        const std::string path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));
-        if (!path.empty()) SelectPath(path);
-        return 0;
-    }
-    return TCustomTreeView::WndProc(message, wParam, lParam);
 }
 
 TPidl TFolderView::GetNodePidl(TTreeNode* node)

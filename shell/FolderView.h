@@ -15,6 +15,8 @@
 #include "vcl/TreeView.h"
 
 class TFileView;
+class TContextMenuEx;
+class TDropSourceEx;
 
 class TFolderView : public TCustomTreeView {
 public:
@@ -24,6 +26,15 @@ public:
     // The file list that shows the current folder; nullptr unlinks it.
     TFileView* FileView() const { return FFileView; }
     void SetFileView(TFileView* view);
+    // The shell context menu shown for the selected node on a right-button
+    // release (and on the menu key); nullptr unlinks it. Linking one makes a
+    // right click select the node under the cursor.
+    TContextMenuEx* ContextMenu() const { return FContextMenu; }
+    void SetContextMenu(TContextMenuEx* menu);
+    // The drag source started for a node dragged with the left button;
+    // nullptr unlinks it.
+    TDropSourceEx* DropSource() const { return FDropSource; }
+    void SetDropSource(TDropSourceEx* source);
     // Accept files dropped from other programs: a dropped item's path is selected.
     bool DropFiles() const { return FDropFiles; }
     void SetDropFiles(bool accept);
@@ -40,6 +51,10 @@ public:
     void RefreshTree();
     // Selects the node of a full list (the empty list: the desktop), or none.
     void SelectPidl(LPCITEMIDLIST pidl);
+    // After the file list renamed a folder of the selected node's folder: the
+    // child named `oldItem` takes `newItem` (a copy) and its name. A child
+    // that was never read changes nothing: reading it gives the new name.
+    void RenameChildFolder(LPCITEMIDLIST oldItem, LPCITEMIDLIST newItem);
     // Selects the child of the selected node that `item` names (a one-item
     // list relative to the selected node's folder), or none.
     void SelectChildFolder(LPCITEMIDLIST item);
@@ -65,17 +80,35 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CanExpand(TTreeNode* node) override;
     void Change(TTreeNode* node) override;
+    // The root (the desktop) cannot be renamed.
+    bool CanEdit(TTreeNode* node) override;
+    // Renames the node's folder through the shell; the label shows the name
+    // the folder has afterwards (the old one when the shell refused).
+    void Edit(TTreeNode* node, const char* text) override;
+    // A right-button release hands the selected node to a linked context menu.
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    bool CNNotify(NMHDR* header, LRESULT& result) override;
 
 private:
     friend class TFileView;
     void NodeDeleted(TWinControl* sender, TTreeNode* node);
     void NotifyLinkedViews(TTreeNode* node);
+    // Shows the linked context menu for the selected node (not the root) at a
+    // screen point; false when there was nothing to show it for.
+    bool ShowContextMenuAt(POINT screenPoint);
+    // The menu key or Shift+F10: where the selected node is, on the screen.
+    POINT SelectedNodePoint();
     // The node's folder: the desktop for the root, else bound from its full list.
     TComPtr<IShellFolder> NodeFolder(TTreeNode* node);
     void DeleteAllNodes();
 
     bool FBusy = false;
     TFileView* FFileView = nullptr;
+    TContextMenuEx* FContextMenu = nullptr;
+    TDropSourceEx* FDropSource = nullptr;
+    // Set when a right-button release showed the context menu: the control
+    // then sends no WM_CONTEXTMENU of its own.
+    bool FContextMenuShown = false;
     TTreeNode* FCurrentNode = nullptr;
     TTreeNode* FPreviousNode = nullptr;
     bool FDropFiles = false;

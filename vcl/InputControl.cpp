@@ -48,6 +48,13 @@ LRESULT TInputControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (key == 0) return 0;
         return TWinControl::WndProc(message, key, lParam);
     }
+    if (message == WM_KEYUP && wParam == VK_APPS) {
+        // The menu key asks for the context menu as Shift+F10 does (Wine's
+        // default handling knows only the latter). The release goes no
+        // further, so that no system makes a second request of it.
+        SendMessageA(Handle(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Handle()), static_cast<LPARAM>(-1));
+        return 0;
+    }
     TMouseButton button{};
     bool down = false;
     if (MouseButtonOf(message, button, down)) {
@@ -73,6 +80,14 @@ void TInputControl::MouseDown(TMouseButton button, TShiftState shift, int x, int
 void TInputControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     if (OnMouseUp) OnMouseUp(this, button, shift, x, y);
+}
+
+void TInputControl::RightButtonReleased()
+{
+    const DWORD at = GetMessagePos();
+    POINT point{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+    ScreenToClient(Handle(), &point);
+    MouseUp(TMouseButton::mbRight, KeyShiftState(), point.x, point.y);
 }
 
 void TInputControl::DblClick()

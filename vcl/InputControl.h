@@ -44,6 +44,10 @@ protected:
     virtual void MouseDown(TMouseButton button, TShiftState shift, int x, int y);
     virtual void MouseUp(TMouseButton button, TShiftState shift, int x, int y);
     virtual void DblClick();
+    // Raises MouseUp for the right button at the cursor's last position: the
+    // tree and list controls take the release into their own loop and report
+    // only their right-click notification.
+    void RightButtonReleased();
 
 private:
     int FRepaintLocks = 0;

@@ -417,6 +417,19 @@ void TCustomListView::Edit(TListItem* item, const std::string& text)
     item->SetCaption(edited);
 }
 
+void TCustomListView::KeyDown(WORD& key, TShiftState shift)
+{
+    TInputControl::KeyDown(key, shift);
+    if (key != VK_F2 || shift != 0 || FReadOnly) return;
+    int index = static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED | LVNI_SELECTED, 0)));
+    if (index < 0) index = static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
+    if (index < 0) return;
+    // The control edits only with the focus.
+    SetFocus(Handle());
+    Perform(LVM_EDITLABELA, index, 0);
+    key = 0;
+}
+
 bool TCustomListView::CNNotify(NMHDR* header, LRESULT& result)
 {
     auto* view = reinterpret_cast<NMLISTVIEW*>(header);
@@ -440,15 +453,18 @@ bool TCustomListView::CNNotify(NMHDR* header, LRESULT& result)
     case LVN_BEGINLABELEDITA:
     case LVN_BEGINLABELEDITW: {
         TListItem* item = FItems[reinterpret_cast<NMLVDISPINFOA*>(header)->item.iItem];
-        result = item && CanEdit(item) ? FALSE : TRUE;
+        FEditing = item && CanEdit(item);
+        result = FEditing ? FALSE : TRUE;
         return true;
     }
     case LVN_ENDLABELEDITA:
     case LVN_ENDLABELEDITW: {
         auto* edit = reinterpret_cast<NMLVDISPINFOA*>(header);
+        result = FALSE;
+        if (!FEditing) return true;
+        FEditing = false;
         TListItem* item = FItems[edit->item.iItem];
         if (item && edit->item.pszText) Edit(item, ViewText(edit->item.pszText, header->code == LVN_ENDLABELEDITW));
-        result = FALSE;
         return true;
     }
     case NM_CLICK:
@@ -456,6 +472,9 @@ bool TCustomListView::CNNotify(NMHDR* header, LRESULT& result)
         return false;
     case NM_DBLCLK:
         DblClick();
+        return false;
+    case NM_RCLICK:
+        RightButtonReleased();
         return false;
     default:
         return false;

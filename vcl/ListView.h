@@ -175,6 +175,8 @@ protected:
     // Deletes the items (each with the deletion notice) before the window goes.
     void DestroyWnd() override;
     bool CNNotify(NMHDR* header, LRESULT& result) override;
+    // F2 edits the focused item's caption (unless ReadOnly), after OnKeyDown.
+    void KeyDown(WORD& key, TShiftState shift) override;
 
     // While the window is being destroyed and its items deleted with it.
     bool DestroyingHandle() const { return FDestroyingHandle; }
@@ -204,6 +206,8 @@ private:
     bool FReadOnly = false;
     bool FHideSelection = true;
     bool FDestroyingHandle = false;
+    // Between an edit's start and its first end: an edit ends once.
+    bool FEditing = false;
     HIMAGELIST FLargeImages = nullptr;
     HIMAGELIST FSmallImages = nullptr;
 };

@@ -426,6 +426,16 @@ void TCustomTreeView::Edit(TTreeNode* node, const char* text)
     node->SetText(edited);
 }
 
+void TCustomTreeView::KeyDown(WORD& key, TShiftState shift)
+{
+    TInputControl::KeyDown(key, shift);
+    if (key != VK_F2 || shift != 0 || FReadOnly) return;
+    if (TTreeNode* node = Selected()) {
+        node->EditText();
+        key = 0;
+    }
+}
+
 bool TCustomTreeView::CNNotify(NMHDR* header, LRESULT& result)
 {
     auto* view = reinterpret_cast<NMTREEVIEWA*>(header);
@@ -463,18 +473,21 @@ bool TCustomTreeView::CNNotify(NMHDR* header, LRESULT& result)
     case TVN_BEGINLABELEDITW: {
         auto* edit = reinterpret_cast<NMTVDISPINFOA*>(header);
         TTreeNode* node = nodeOf(edit->item);
-        result = node && CanEdit(node) ? FALSE : TRUE;
+        FEditing = node && CanEdit(node);
+        result = FEditing ? FALSE : TRUE;
         return true;
     }
     case TVN_ENDLABELEDITA:
     case TVN_ENDLABELEDITW: {
         auto* edit = reinterpret_cast<NMTVDISPINFOA*>(header);
         const bool wide = header->code == TVN_ENDLABELEDITW;
+        result = FALSE;
+        if (!FEditing) return true;
+        FEditing = false;
         if (TTreeNode* node = nodeOf(edit->item)) {
             if (edit->item.pszText) Edit(node, ViewText(edit->item.pszText, wide).c_str());
             else Edit(node, nullptr);
         }
-        result = FALSE;
         return true;
     }
     case NM_CLICK:
@@ -490,6 +503,7 @@ bool TCustomTreeView::CNNotify(NMHDR* header, LRESULT& result)
             ScreenToClient(Handle(), &point);
             if (TTreeNode* node = GetNodeAt(point.x, point.y)) SetSelected(node);
         }
+        RightButtonReleased();
         return false;
     default:
         return false;

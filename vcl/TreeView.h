@@ -157,6 +157,8 @@ protected:
     // Deletes the nodes (through the deletion hook) before the window goes.
     void DestroyWnd() override;
     bool CNNotify(NMHDR* header, LRESULT& result) override;
+    // F2 edits the selected node's label (unless ReadOnly), after OnKeyDown.
+    void KeyDown(WORD& key, TShiftState shift) override;
 
     // While the window is being destroyed and its nodes deleted with it.
     bool DestroyingHandle() const { return FDestroyingHandle; }
@@ -172,8 +174,8 @@ protected:
     // tree frees the nodes' data there). The node object goes right after.
     virtual void Delete(TTreeNode* node);
     virtual bool CanEdit(TTreeNode* node);
-    // The end of a label edit; `text` is nullptr when it was cancelled. The
-    // default raises OnEdited and puts the text into the node.
+    // The end of a label edit, once per edit; `text` is nullptr when it was
+    // cancelled. The default raises OnEdited and puts the text into the node.
     virtual void Edit(TTreeNode* node, const char* text);
 
 private:
@@ -187,5 +189,8 @@ private:
     bool FShowRoot = true;
     bool FHideSelection = true;
     bool FDestroyingHandle = false;
+    // Between an edit's start and its first end: Wine reports the end of an
+    // edit ended by TVM_ENDEDITLABELNOW twice, and an edit ends once.
+    bool FEditing = false;
     HIMAGELIST FImages = nullptr;
 };

@@ -327,7 +327,7 @@ TEST_F(MainDlgTest, CloseDuringARunEndsTheRunThenCloses)
 
 namespace {
 
-TEST_F(MainDlgTest, EditingATreeLabelKeepsTheFolderName)
+TEST_F(MainDlgTest, EditingATreeLabelRenamesTheFolderOnce)
 {
     TFolderView& tree = *Dialog->FolderView;
     Dialog->FolderView->SelectPath(Folder.Path() + "\\sub");
@@ -346,9 +346,11 @@ TEST_F(MainDlgTest, EditingATreeLabelKeepsTheFolderName)
     item.pszText = text;
     item.cchTextMax = sizeof text;
     SendMessageA(window, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    EXPECT_STREQ(text, "sub");
-    EXPECT_EQ(tree.GetCurrentPath(), Folder.Path() + "\\sub");
-    EXPECT_EQ(GetFileAttributesA((Folder.Path() + "\\renamed").c_str()), INVALID_FILE_ATTRIBUTES);
+    // Wine reports the end of this edit twice: the second finds nothing to rename.
+    EXPECT_STREQ(text, "renamed");
+    EXPECT_EQ(tree.GetCurrentPath(), Folder.Path() + "\\renamed");
+    EXPECT_NE(GetFileAttributesA((Folder.Path() + "\\renamed").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((Folder.Path() + "\\sub").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
 }  // namespace

@@ -151,7 +151,10 @@ public:
     HRESULT STDMETHODCALLTYPE SetNameOf(HWND owner, LPCITEMIDLIST pidl, LPCOLESTR name, SHGDNF flags,
                                         LPITEMIDLIST* out) override
     {
-        return FReal->SetNameOf(owner, pidl, name, flags, out);
+        ++FCalls["SetNameOf"];
+        const HRESULT result = FReal->SetNameOf(owner, pidl, name, flags, out);
+        if (SUCCEEDED(result) && out) TrackHandedOut(*out);
+        return result;
     }
 
 private:

@@ -1,0 +1,195 @@
+// What the list does when a person acts on its items: a double click, a
+// rename, a right-button release (the context menu), a drag (the drag
+// source), files dropped on it; and its links to those components.
+#include <windows.h>
+
+#include <shellapi.h>
+
+
+#include "shell/FileTexts.h"
+#include "shell/FileView.h"
+#include "shell/FolderView.h"
+#include "shell/ShellRename.h"
+#include "shell/ShellServices.h"
+#include "shellext/DrpComEx.h"
+
+namespace {
+
+// The most items one hand-over to the context menu or the drag source carries.
+constexpr int kMostHandedItems = 1024;
+
+LPCITEMIDLIST DataOf(TListItem* item)
+{
+    return static_cast<LPCITEMIDLIST>(item->Data);
+}
+
+// Whether the item is a folder or holds file-system items (a drive, say):
+// what the tree has a node for. Only the bits asked for count.
+bool OpensInTree(IShellFolder* folder, LPCITEMIDLIST item)
+{
+    constexpr SFGAOF wanted = SFGAO_FOLDER | SFGAO_FILESYSANCESTOR;
+    SFGAOF attributes = wanted;
+    return SUCCEEDED(folder->GetAttributesOf(1, &item, &attributes)) && (attributes & wanted) != 0;
+}
+
+}  // namespace
+
+void TFileView::SetContextMenu(TContextMenuEx* menu)
+{
+    if (FContextMenu && FContextMenu != menu) RemoveFreeNotification(FContextMenu);
+    FContextMenu = menu;
+    if (menu) FreeNotification(menu);
+}
+
+void TFileView::SetDropSource(TDropSourceEx* source)
+{
+    if (FDropSource && FDropSource != source) RemoveFreeNotification(FDropSource);
+    FDropSource = source;
+    if (source) FreeNotification(source);
+}
+
+void TFileView::Notification(TComponent* component, TOperation operation)
+{
+    if (operation == TOperation::opRemove) {
+        if (component == FFolderView) FFolderView = nullptr;
+        if (component == FContextMenu) FContextMenu = nullptr;
+        if (component == FDropSource) FDropSource = nullptr;
+    }
+    TCustomListView::Notification(component, operation);
+}
+
+void TFileView::DblClick()
+{
+    TCustomListView::DblClick();
+    TListItem* item = Selected();
+    if (!item || !item->Data || !FShellFolder) return;
+    if (FFolderView && OpensInTree(FShellFolder.Get(), DataOf(item))) {
+        FFolderView->SelectChildFolder(DataOf(item));
+        return;
+    }
+    if (!FileExecute) return;
+    TPidl full(ConcatPidls(FFolderPidl.get(), DataOf(item)));
+    if (!full) return;
+    SHELLEXECUTEINFOA execute{};
+    execute.cbSize = sizeof execute;
+    execute.fMask = SEE_MASK_INVOKEIDLIST;
+    execute.hwnd = Handle();
+    execute.lpVerb = "";
+    execute.lpParameters = "";
+    execute.lpDirectory = "";
+    execute.nShow = SW_SHOWNORMAL;
+    execute.lpIDList = full.get();
+    ShellExecuteExA(&execute);
+}
+
+void TFileView::Edit(TListItem* item, const std::string& text)
+{
+    TCustomListView::Edit(item, text);
+    if (!item->Data || !FShellFolder) return;
+    IShellFolder* folder = FShellFolder.Get();
+    // Asked before the rename: afterwards the old list names nothing.
+    const bool opensInTree = OpensInTree(folder, DataOf(item));
+    TPidl renamed;
+    if (RenameShellItem(folder, Handle(), DataOf(item), text, renamed)) {
+        if (opensInTree && FFolderView) FFolderView->RenameChildFolder(DataOf(item), renamed.get());
+        FreePidl(item->Data);
+        item->Data = renamed.release();
+    }
+    std::string name;
+    GetDisplayName(folder, DataOf(item), SHGDN_NORMAL, name);
+    item->SetCaption(name);
+}
+
+TPidl TFileView::SelectedItemsBlock(int& count)
+{
+    count = 0;
+    TPidl block;
+    for (TListItem* item = Selected(); item; item = GetNextSelected(item)) {
+        if (!item->Data || ++count > kMostHandedItems) return {};
+        LPITEMIDLIST joined = ConcatPidlsAndFree(CopyFirstItemID(DataOf(item)), block.release());
+        if (!joined) return {};
+        block.reset(joined);
+    }
+    if (count == 0) return {};
+    return block;
+}
+
+bool TFileView::ShowContextMenuAt(POINT screenPoint)
+{
+    if (!FContextMenu || !FShellFolder) return false;
+    int count = 0;
+    TPidl block = SelectedItemsBlock(count);
+    if (!block) return false;
+    FContextMenu->ShowContextMenu(Handle(), FShellFolder.Get(), block.get(), count, screenPoint);
+    return true;
+}
+
+void TFileView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    TCustomListView::MouseUp(button, shift, x, y);
+    if (button != TMouseButton::mbRight) return;
+    POINT at{x, y};
+    ClientToScreen(Handle(), &at);
+    if (ShowContextMenuAt(at)) FContextMenuShown = true;
+}
+
+POINT TFileView::SelectedItemPoint()
+{
+    POINT at{0, 0};
+    if (TListItem* item = Selected()) {
+        RECT rect{};
+        rect.left = LVIR_ICON;
+        if (Perform(LVM_GETITEMRECT, item->Index(), reinterpret_cast<LPARAM>(&rect)))
+            at = {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    }
+    ClientToScreen(Handle(), &at);
+    return at;
+}
+
+bool TFileView::CNNotify(NMHDR* header, LRESULT& result)
+{
+    switch (header->code) {
+    case NM_RCLICK:
+        FContextMenuShown = false;
+        TCustomListView::CNNotify(header, result);
+        if (!FContextMenuShown) return false;
+        // Shown: no WM_CONTEXTMENU follows.
+        FContextMenuShown = false;
+        result = TRUE;
+        return true;
+    case LVN_BEGINDRAG: {
+        // The press has selected the item under the cursor.
+        int count = 0;
+        if (!FDropSource || !FShellFolder) return true;
+        if (TPidl block = SelectedItemsBlock(count))
+            FDropSource->StartShellDrag(Handle(), FShellFolder.Get(), block.get(), count);
+        return true;
+    }
+    default:
+        return TCustomListView::CNNotify(header, result);
+    }
+}
+
+LRESULT TFileView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_DROPFILES: {
+        // The tree moves to the folder that holds the first dropped item.
+        const std::string path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));
+        if (!path.empty() && FFolderView) FFolderView->SelectPath(path.substr(0, LastPartStart(path)));
+        return 0;
+    }
+    case WM_CONTEXTMENU: {
+        // The menu key and Shift+F10 give no point: the menu opens at the
+        // first selected item. Without a linked menu the message goes on to
+        // the parent.
+        const bool fromKeys = static_cast<short>(LOWORD(lParam)) == -1 && static_cast<short>(HIWORD(lParam)) == -1;
+        const POINT at = fromKeys ? SelectedItemPoint() : POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        if (ShowContextMenuAt(at)) return 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return TCustomListView::WndProc(message, wParam, lParam);
+}

@@ -1,0 +1,262 @@
+// The list in the sample host, under real input: renames, double clicks,
+// dropped files, the hand-over of the selected items to a context menu and a
+// drag source, and the links to those components.
+#include "SampleFormFixture.h"
+
+namespace {
+
+class FileViewActionsTest : public SampleFormTest {
+protected:
+    void SetUp() override
+    {
+        Fixture.Folder("a");
+        Fixture.File("a\\x.html", 10);
+        Fixture.Folder("b");
+        for (const char* name : {"p1.html", "p2.html", "p3.html", "p4.html", "p5.html"}) Fixture.File(name, 10);
+    }
+    // Clicks the item (so that it is selected and focused) and begins editing it with F2.
+    HWND EditCaptionOf(const std::string& name)
+    {
+        const int index = ItemIndex(name);
+        if (index < 0) return nullptr;
+        PostLeftClick(List->Handle(), ItemPoint(index));
+        Pump();
+        PostKey(List->Handle(), VK_F2);
+        Pump();
+        return reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+    }
+    TListItem* ItemNamed(const std::string& name)
+    {
+        const int index = ItemIndex(name);
+        return index < 0 ? nullptr : List->Items()[index];
+    }
+};
+
+TEST_F(FileViewActionsTest, RenamesAFileOrShowsItsNameAgain)
+{
+    Open();
+    TypeIntoLabel(EditCaptionOf("p1.html"), "renamed.html");
+    TListItem* item = ItemNamed("renamed.html");
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Caption(), "renamed.html");
+    EXPECT_TRUE(Exists(Fixture.At("renamed.html")));
+    EXPECT_FALSE(Exists(Fixture.At("p1.html")));
+
+    for (const char* refused : {"a:b", "p2.html"}) {
+        SCOPED_TRACE(refused);
+        TypeIntoLabel(EditCaptionOf("p3.html"), refused);
+        TListItem* kept = ItemNamed("p3.html");
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(kept->Caption(), "p3.html");
+        EXPECT_TRUE(Exists(Fixture.At("p3.html")));
+    }
+}
+
+TEST_F(FileViewActionsTest, ARenamedFolderRenamesItsNodeOnlyWhenTheNodeWasRead)
+{
+    for (bool read : {true, false}) {
+        SCOPED_TRACE(read ? "read" : "never read");
+        Open();
+        TTreeNode* fixture = Tree->Selected();
+        if (read) fixture->Expand(false);
+        TypeIntoLabel(EditCaptionOf("a"), "z");
+        EXPECT_TRUE(Exists(Fixture.At("z\\x.html")));
+        ASSERT_NE(ItemNamed("z"), nullptr);
+        fixture->Expand(false);
+        EXPECT_EQ(Child(fixture, "a"), nullptr);
+        TTreeNode* z = Child(fixture, "z");
+        ASSERT_NE(z, nullptr);
+        EXPECT_TRUE(SamePath(NodePath(z), Fixture.At("z")));
+        EXPECT_EQ(fixture->Count(), 2);  // z and b: no node for the old name
+        Form.reset();
+        MoveFileA(Fixture.At("z").c_str(), Fixture.At("a").c_str());
+    }
+}
+
+TEST_F(FileViewActionsTest, ADoubleClickedFolderOpensInTheTree)
+{
+    Open();
+    PostDoubleClick(List->Handle(), ItemPoint(ItemIndex("a")));
+    Pump();
+    ASSERT_NE(Tree->Selected(), nullptr);
+    EXPECT_TRUE(SamePath(NodePath(Tree->Selected()), Fixture.At("a")));
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.At("a")));
+    EXPECT_NE(ItemIndex("x.html"), -1);
+}
+
+// While it lives, files ending in ".hmopen" open with a command that copies
+// the file to "<file>.opened": their default program, seen by what it leaves.
+class TOpenCommand {
+public:
+    TOpenCommand()
+    {
+        Set(".hmopen", "Hrefmend.TestOpen");
+        Set("Hrefmend.TestOpen\\shell\\open\\command", "C:\\windows\\system32\\cmd.exe /c copy \"%1\" \"%1.opened\"");
+    }
+    ~TOpenCommand()
+    {
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, ".hmopen");
+        RegDeleteTreeA(HKEY_CLASSES_ROOT, "Hrefmend.TestOpen");
+    }
+
+private:
+    static void Set(const char* key, const std::string& value)
+    {
+        RegSetValueA(HKEY_CLASSES_ROOT, key, REG_SZ, value.c_str(), static_cast<DWORD>(value.size()));
+    }
+};
+
+TEST_F(FileViewActionsTest, ADoubleClickedFileOpensOnlyWhereFileExecuteIsOn)
+{
+    TOpenCommand command;
+    const std::string file = Fixture.File("note.hmopen", 4);
+    Open();
+    int doubleClicks = 0;
+    List->OnDblClick = [&](TWinControl*) { ++doubleClicks; };
+    for (bool execute : {false, true}) {
+        SCOPED_TRACE(execute ? "FileExecute on" : "FileExecute off");
+        List->FileExecute = execute;
+        PostDoubleClick(List->Handle(), ItemPoint(ItemIndex("note.hmopen")));
+        // Seen within five seconds when it starts; a second shows that nothing does.
+        for (int wait = 0; wait < (execute ? 50 : 10) && !Exists(file + ".opened"); ++wait) Pump(100);
+        EXPECT_EQ(Exists(file + ".opened"), execute);
+    }
+    EXPECT_EQ(doubleClicks, 2);
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.Path()));
+}
+
+TEST_F(FileViewActionsTest, ADropMovesTheTreeToTheFolderOfTheFirstItem)
+{
+    const std::string japanese = Fixture.Folder("日本語");
+    const std::string japaneseFile = Fixture.File("日本語\\ページ.html", 1);
+    const std::string deep = Fixture.Folder("deep");
+    // A file whose path is 255 characters long: the most a drop is read for.
+    const std::string longFile = Fixture.File("deep\\" + std::string(255 - deep.size() - 1, 'f'));
+    ASSERT_EQ(longFile.size(), 255u);
+    ASSERT_TRUE(Exists(longFile));
+    struct Case {
+        std::string Dropped;
+        std::string Selected;
+    } cases[] = {
+        {Fixture.At("a\\x.html"), Fixture.At("a")},
+        {Fixture.At("a"), Fixture.Path()},  // a folder leads to the one that holds it
+        {japaneseFile, japanese},
+        {longFile, deep},
+    };
+    Open();
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Dropped);
+        Tree->SelectPath(Fixture.At("b"));
+        HDROP drop = MakeDrop({test.Dropped, Fixture.At("b")});
+        PostMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+        Pump();
+        ASSERT_NE(Tree->Selected(), nullptr);
+        EXPECT_TRUE(SamePath(NodePath(Tree->Selected()), test.Selected));
+        EXPECT_TRUE(SamePath(ListFolder(), test.Selected));
+        EXPECT_EQ(GlobalSize(drop), 0u) << "the drop was not finished";
+    }
+
+    // Without a tree the drop is only finished.
+    Tree->SetFileView(nullptr);
+    HDROP drop = MakeDrop({Fixture.At("a\\x.html")});
+    PostMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+    Pump();
+    EXPECT_EQ(GlobalSize(drop), 0u);
+    EXPECT_TRUE(SamePath(ListFolder(), deep));
+}
+
+TEST_F(FileViewActionsTest, TheSelectedItemsGoToTheContextMenuLastSelectedFirst)
+{
+    Open();
+    auto* menu = new TMenuStandIn(Form.get());
+    List->SetContextMenu(menu);
+    // Items 1, 3 and 5 of the five pages, picked with Ctrl held.
+    const char* picked[] = {"p1.html", "p3.html", "p5.html"};
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex(picked[0])));
+    for (const char* name : {picked[1], picked[2]}) PostLeftClick(List->Handle(), ItemPoint(ItemIndex(name)), MK_CONTROL);
+    Pump();
+    ASSERT_EQ(List->SelCount(), 3);
+    const POINT at = ItemPoint(ItemIndex("p5.html"));
+    PostRightClick(List->Handle(), at);
+    Pump();
+    ASSERT_EQ(menu->Calls.size(), 1u);
+    const THandOver& call = menu->Calls[0];
+    EXPECT_EQ(call.Window, List->Handle());
+    EXPECT_EQ(call.Count, 3);
+    ASSERT_EQ(call.Paths.size(), 3u);
+    EXPECT_TRUE(SamePath(call.Paths[0], Fixture.At("p5.html")));
+    EXPECT_TRUE(SamePath(call.Paths[1], Fixture.At("p3.html")));
+    EXPECT_TRUE(SamePath(call.Paths[2], Fixture.At("p1.html")));
+    POINT screen = at;
+    ClientToScreen(List->Handle(), &screen);
+    EXPECT_EQ(call.Point.x, screen.x);
+    EXPECT_EQ(call.Point.y, screen.y);
+    EXPECT_EQ(Form->ContextMenus, 0);
+
+    // The menu key hands over the same items.
+    PostKey(List->Handle(), VK_APPS);
+    Pump();
+    ASSERT_EQ(menu->Calls.size(), 2u);
+    EXPECT_EQ(menu->Calls[1].Count, 3);
+    EXPECT_EQ(Form->ContextMenus, 0);
+}
+
+TEST_F(FileViewActionsTest, WithoutALinkedMenuTheRequestReachesTheParent)
+{
+    Open();
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    PostRightClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    Pump();
+    PostKey(List->Handle(), VK_APPS);
+    Pump();
+    EXPECT_EQ(Form->ContextMenus, 2);
+}
+
+TEST_F(FileViewActionsTest, DraggingAnItemHandsItToTheDragSource)
+{
+    Open();
+    auto* drag = new TDragStandIn(Form.get());
+    List->SetDropSource(drag);
+    const POINT from = ItemPoint(ItemIndex("p4.html"));
+    PostDrag(List->Handle(), from, {from.x + 60, from.y + 60});
+    Pump();
+    ASSERT_EQ(drag->Calls.size(), 1u);
+    EXPECT_EQ(drag->Calls[0].Count, 1);
+    EXPECT_TRUE(SamePath(drag->Calls[0].Paths.at(0), Fixture.At("p4.html")));
+
+    // A plain click starts no drag.
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    Pump();
+    EXPECT_EQ(drag->Calls.size(), 1u);
+}
+
+TEST_F(FileViewActionsTest, LinksAreClearedWhenTheLinkedComponentGoes)
+{
+    Open();
+    auto* menu = new TMenuStandIn(Form.get());
+    auto* drag = new TDragStandIn(Form.get());
+    Tree->SetContextMenu(menu);
+    Tree->SetDropSource(drag);
+    List->SetContextMenu(menu);
+    List->SetDropSource(drag);
+    delete menu;
+    EXPECT_EQ(Tree->ContextMenu(), nullptr);
+    EXPECT_EQ(List->ContextMenu(), nullptr);
+    EXPECT_EQ(List->DropSource(), drag);
+    delete drag;
+    EXPECT_EQ(Tree->DropSource(), nullptr);
+    EXPECT_EQ(List->DropSource(), nullptr);
+
+    // Nothing is handed to what is gone; the request reaches the parent.
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    PostRightClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    Pump();
+    EXPECT_EQ(Form->ContextMenus, 1);
+
+    // The tree going away clears the list's back link.
+    delete Tree;
+    Tree = Form->FolderView = nullptr;
+    EXPECT_EQ(List->FolderView(), nullptr);
+}
+
+}  // namespace
