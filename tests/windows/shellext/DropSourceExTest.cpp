@@ -49,19 +49,7 @@ public:
     {
         ++Drops;
         DropTime = GetTickCount();
-        FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        STGMEDIUM medium{};
-        if (SUCCEEDED(data->GetData(&format, &medium))) {
-            auto drop = static_cast<HDROP>(GlobalLock(medium.hGlobal));
-            const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-            for (UINT i = 0; i < count; ++i) {
-                char path[MAX_PATH] = "";
-                DragQueryFileA(drop, i, path, sizeof path);
-                DroppedFiles.push_back(path);
-            }
-            GlobalUnlock(medium.hGlobal);
-            ReleaseStgMedium(&medium);
-        }
+        DroppedFiles = FilesOf(data);
         *effect = DROPEFFECT_COPY;
         return S_OK;
     }

@@ -401,19 +401,37 @@ void DrainQueue()
     }
 }
 
+namespace {
+std::vector<std::string> FilesOfDrop(HDROP drop)
+{
+    std::vector<std::string> files;
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        char path[MAX_PATH] = "";
+        DragQueryFileA(drop, i, path, sizeof path);
+        files.push_back(path);
+    }
+    return files;
+}
+}  // namespace
+
+std::vector<std::string> FilesOf(IDataObject* data)
+{
+    std::vector<std::string> files;
+    FORMATETC format{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM medium{};
+    if (FAILED(data->GetData(&format, &medium))) return files;
+    files = FilesOfDrop(static_cast<HDROP>(GlobalLock(medium.hGlobal)));
+    GlobalUnlock(medium.hGlobal);
+    ReleaseStgMedium(&medium);
+    return files;
+}
+
 std::vector<std::string> ClipboardFiles()
 {
     std::vector<std::string> files;
     if (!OpenClipboard(nullptr)) return files;
-    if (HANDLE data = GetClipboardData(CF_HDROP)) {
-        auto drop = static_cast<HDROP>(data);
-        const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < count; ++i) {
-            char path[MAX_PATH] = "";
-            DragQueryFileA(drop, i, path, sizeof path);
-            files.push_back(path);
-        }
-    }
+    if (HANDLE data = GetClipboardData(CF_HDROP)) files = FilesOfDrop(static_cast<HDROP>(data));
     CloseClipboard();
     return files;
 }

@@ -186,6 +186,8 @@ void MoveMouse(POINT screen);
 void MouseButton(DWORD flag);  // MOUSEEVENTF_LEFTDOWN and its kin
 // Drops every pending message of this thread's queue.
 void DrainQueue();
+// The files a data object holds as CF_HDROP, in order (empty when none).
+std::vector<std::string> FilesOf(IDataObject* data);
 // The files the clipboard holds as CF_HDROP, in order (empty when none).
 std::vector<std::string> ClipboardFiles();
 void EmptyClipboardNow();
