@@ -2,16 +2,16 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <ole2.h>
 
 #include "app/Main.h"
+#include "shellext/OleSession.h"
 #include "vcl/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    OleInitialize(nullptr);
+    const TOleSession ole;  // for the shell's menus and drags, until the program ends
 
     int exitCode = 0;
     {
@@ -31,6 +31,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
             exitCode = 1;
         }
     }
-    OleUninitialize();
     return exitCode;
 }

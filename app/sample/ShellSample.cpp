@@ -3,16 +3,16 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <ole2.h>
 
 #include "app/sample/ShellSample.h"
+#include "shellext/OleSession.h"
 #include "vcl/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    OleInitialize(nullptr);
+    const TOleSession ole;  // the shell's menus and drags need it until the program ends
 
     int exitCode = 0;
     {
@@ -20,6 +20,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
         application.Title = "ShellSample";
         try {
             TShellSampleForm form(nullptr);
+            form.LinkShellCompanions();
             try {
                 form.ShowCurrentDirectory();
             } catch (...) {
@@ -31,6 +32,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
             exitCode = 1;
         }
     }
-    OleUninitialize();
     return exitCode;
 }

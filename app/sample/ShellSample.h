@@ -9,6 +9,8 @@
 
 class TPanel;
 class TSplitter;
+class TContextMenuEx;
+class TDropSourceEx;
 
 class TShellSampleForm : public TForm {
 public:
@@ -19,7 +21,12 @@ public:
     TFolderView* FolderView = nullptr;
     TFileView* FileView = nullptr;
     TSplitter* Splitter = nullptr;
+    TContextMenuEx* ContextMenu = nullptr;
+    TDropSourceEx* DropSource = nullptr;
 
     // Moves the tree to the process's current directory.
     void ShowCurrentDirectory();
+    // Gives the tree and the list the shell's context menu and drag source
+    // (the program does; the form alone leaves both unlinked).
+    void LinkShellCompanions();
 };

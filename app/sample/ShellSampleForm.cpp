@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "shellext/DrpComEx.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Splitter.h"
 
@@ -52,4 +53,14 @@ void TShellSampleForm::ShowCurrentDirectory()
     const DWORD length = GetCurrentDirectoryA(size, path.data());
     path.resize(length < size ? length : 0);
     if (!path.empty()) FolderView->SelectPath(path);
+}
+
+void TShellSampleForm::LinkShellCompanions()
+{
+    if (!ContextMenu) ContextMenu = new TContextMenuEx(this);
+    if (!DropSource) DropSource = new TDropSourceEx(this);
+    FolderView->SetContextMenu(ContextMenu);
+    FolderView->SetDropSource(DropSource);
+    FileView->SetContextMenu(ContextMenu);
+    FileView->SetDropSource(DropSource);
 }
