@@ -75,17 +75,18 @@ protected:
         Form.reset();
         DrainQueue();
     }
-    // The screen point at the middle of a list item's label.
-    POINT ItemPoint(const std::string& caption) const
+    // The screen point at the middle of a list item's label, found by its
+    // file name (captions follow Explorer's setting for extensions).
+    POINT ItemPoint(const std::string& fileName) const
     {
         HWND list = Form->FileView->Handle();
         int index = -1;
         const TListItems& items = Form->FileView->Items();
         for (int i = 0; i < items.Count(); ++i)
-            if (items[i]->Caption() == caption) index = items[i]->Index();
+            if (Form->FileView->FileName(items[i]) == fileName) index = items[i]->Index();
         std::string seen;
         for (int i = 0; i < items.Count(); ++i) seen += "[" + items[i]->Caption() + "]";
-        EXPECT_GE(index, 0) << caption << " among " << seen;
+        EXPECT_GE(index, 0) << fileName << " among " << seen;
         RECT rect{};
         rect.left = LVIR_LABEL;
         SendMessageA(list, LVM_GETITEMRECT, index, reinterpret_cast<LPARAM>(&rect));
@@ -101,7 +102,7 @@ protected:
 TEST_F(SampleHostTest, RightClickOnAListItemShowsTheShellsMenuAndItsCopyRuns)
 {
     EmptyClipboardNow();
-    const POINT at = ItemPoint("p2");
+    const POINT at = ItemPoint("p2.html");
     MoveMouse(at);
     MouseButton(MOUSEEVENTF_RIGHTDOWN);
     MouseButton(MOUSEEVENTF_RIGHTUP);
@@ -115,7 +116,7 @@ TEST_F(SampleHostTest, ListItemsDragOutToADropTarget)
     THostWindow target(RECT{860, 100, 1010, 300});
     TFileDropTarget drop;
     RegisterDragDrop(target.Handle(), &drop);
-    const POINT at = ItemPoint("p1");
+    const POINT at = ItemPoint("p1.html");
     MoveMouse(at);
     MouseButton(MOUSEEVENTF_LEFTDOWN);
     std::thread hand([&] {
