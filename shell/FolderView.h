@@ -80,6 +80,9 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CanExpand(TTreeNode* node) override;
     void Change(TTreeNode* node) override;
+    // Frees the node's list and forgets it as current or previous node before
+    // any host hears of the deletion (OnDeletion), then raises OnDeleting.
+    void Delete(TTreeNode* node) override;
     // The root (the desktop) cannot be renamed.
     bool CanEdit(TTreeNode* node) override;
     // Renames the node's folder through the shell; the label shows the name
@@ -91,7 +94,6 @@ protected:
 
 private:
     friend class TFileView;
-    void NodeDeleted(TWinControl* sender, TTreeNode* node);
     void NotifyLinkedViews(TTreeNode* node);
     // Shows the linked context menu for the selected node (not the root) at a
     // screen point; false when there was nothing to show it for.

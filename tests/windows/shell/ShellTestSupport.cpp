@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include <vector>
@@ -204,6 +205,7 @@ TCountingMalloc::TCountingMalloc() : FReal(ShellMalloc)
 
 TCountingMalloc::~TCountingMalloc()
 {
+    for (void* block : FGivenBack) FReal->Free(block);
     Current = nullptr;
     TComPtr<IMalloc> self = std::move(ShellMalloc);
     ShellMalloc = FReal;
@@ -229,6 +231,7 @@ void* TCountingMalloc::Alloc(SIZE_T size)
 {
     ++FAllocations;
     if (RefuseAfter && FAllocations >= RefuseAfter) return nullptr;
+    if (RefuseOnly && FAllocations == RefuseOnly) return nullptr;
     void* block = FReal->Alloc(size);
     if (block) FLive.insert(block);
     return block;
@@ -236,6 +239,10 @@ void* TCountingMalloc::Alloc(SIZE_T size)
 
 void* TCountingMalloc::Realloc(void* block, SIZE_T size)
 {
+    if (FGivenBack.count(block)) {
+        ADD_FAILURE() << "a block was used after it was given back";
+        return nullptr;
+    }
     FLive.erase(block);
     void* moved = FReal->Realloc(block, size);
     if (moved) FLive.insert(moved);
@@ -244,8 +251,17 @@ void* TCountingMalloc::Realloc(void* block, SIZE_T size)
 
 void TCountingMalloc::Free(void* block)
 {
-    FLive.erase(block);
-    FReal->Free(block);
+    if (!block) return;
+    if (FGivenBack.count(block)) {
+        ADD_FAILURE() << "a block was given back twice";
+        return;
+    }
+    // Blocks the shell made without this allocator go straight back.
+    if (!FLive.erase(block)) {
+        FReal->Free(block);
+        return;
+    }
+    FGivenBack.insert(block);
 }
 
 SIZE_T TCountingMalloc::GetSize(void* block)
