@@ -112,10 +112,14 @@ public:
     HRESULT STDMETHODCALLTYPE BindToObject(LPCITEMIDLIST pidl, IBindCtx* context, REFIID iid, void** object) override
     {
         ++FCalls["BindToObject"];
-        const HRESULT result = FReal->BindToObject(pidl, context, iid, object);
-        if (FAILED(result) || !IsEqualIID(iid, IID_IShellFolder)) return result;
         std::string path;
         GetDisplayName(FReal, pidl, SHGDN_FORPARSING, path);
+        if (FDesktop.RefuseBind && FDesktop.RefuseBind(path)) {
+            *object = nullptr;
+            return E_FAIL;
+        }
+        const HRESULT result = FReal->BindToObject(pidl, context, iid, object);
+        if (FAILED(result) || !IsEqualIID(iid, IID_IShellFolder)) return result;
         auto* real = static_cast<IShellFolder*>(*object);
         *object = static_cast<IShellFolder*>(new TFolderProxy(real, path, FDesktop, FCalls, FRefuse));
         real->Release();

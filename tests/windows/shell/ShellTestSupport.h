@@ -62,7 +62,8 @@ using TCallCounts = std::map<std::string, std::size_t>;
 
 // Stands in for DesktopFolder while it lives: every folder bound through it is
 // wrapped too. Each call is counted; a folder whose parsing name `Refuse`
-// accepts cannot be enumerated (what a drive without a medium does).
+// accepts cannot be enumerated (what a drive without a medium does), one that
+// `RefuseBind` accepts cannot be bound.
 class TDesktopProxy {
 public:
     TDesktopProxy();
@@ -72,6 +73,8 @@ public:
 
     TCallCounts Calls;
     std::function<bool(const std::string& path)> Refuse;
+    // A folder whose parsing name this accepts cannot be bound from the desktop.
+    std::function<bool(const std::string& path)> RefuseBind;
 
 private:
     TComPtr<IShellFolder> FReal;
