@@ -338,9 +338,17 @@ std::string TFileView::FileName(TListItem* item)
 
 void TFileView::Delete(TListItem* item)
 {
+    // The host hears of the deletion with the list still there; its list is
+    // freed afterwards even when the host's handler throws.
+    struct FreeData {
+        TListItem* Item;
+        ~FreeData()
+        {
+            FreePidl(Item->Data);
+            Item->Data = nullptr;
+        }
+    } freeData{item};
     TCustomListView::Delete(item);
-    FreePidl(item->Data);
-    item->Data = nullptr;
 }
 
 void TFileView::ColClick(int column)

@@ -67,14 +67,12 @@ TFolderView::TFolderView(TComponent* owner) : TCustomTreeView(owner)
     SetBounds(0, 0, 200, 200);
     SetReadOnly(false);
     SetShowRoot(false);
-    // Installed here as well as in Loaded, so that nodes free their lists even
-    // in a tree that was never loaded from a form.
-    OnDeletion = [this](TWinControl* sender, TTreeNode* node) { NodeDeleted(sender, node); };
 }
 
 TFolderView::~TFolderView()
 {
     // Going away: the nodes free their lists, and nobody hears of it.
+    OnDeletion = nullptr;
     OnDeleting = nullptr;
     OnChange = nullptr;
     FBusy = true;
@@ -105,7 +103,6 @@ void TFolderView::SetDropFiles(bool accept)
 void TFolderView::Loaded()
 {
     TCustomTreeView::Loaded();
-    OnDeletion = [this](TWinControl* sender, TTreeNode* node) { NodeDeleted(sender, node); };
     if (FContextMenu) RightClickSelect = true;
     RefreshTree();
 }
@@ -123,8 +120,10 @@ void TFolderView::CreateWnd()
 
 TPidl TFolderView::GetNodePidl(TTreeNode* node)
 {
+    // A step that gets no memory ends it with no list: going on would build
+    // an ancestor's list and name the wrong folder.
     TPidl result(CopyFirstItemID(DataOf(node)));
-    for (TTreeNode* parent = node->Parent(); parent; parent = parent->Parent())
+    for (TTreeNode* parent = node->Parent(); parent && result; parent = parent->Parent())
         result.reset(ConcatPidls(DataOf(parent), result.get()));
     return result;
 }
@@ -307,11 +306,14 @@ void TFolderView::NotifyLinkedViews(TTreeNode* node)
     if (full && FComboView && Selected() == node) FComboView->ShowFolderChain(full.get());
 }
 
-void TFolderView::NodeDeleted(TWinControl* sender, TTreeNode* node)
+void TFolderView::Delete(TTreeNode* node)
 {
+    // The tree's own part comes first, so that no host handler of the base's
+    // event, throwing or not, can keep the list from being freed.
     FreePidl(node->Data);
     node->Data = nullptr;
     if (node == FCurrentNode) FCurrentNode = nullptr;
     if (node == FPreviousNode) FPreviousNode = nullptr;
-    if (OnDeleting && !DestroyingHandle()) OnDeleting(sender, node);
+    TCustomTreeView::Delete(node);
+    if (OnDeleting && !DestroyingHandle()) OnDeleting(this, node);
 }

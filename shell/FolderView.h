@@ -85,6 +85,9 @@ protected:
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CanExpand(TTreeNode* node) override;
     void Change(TTreeNode* node) override;
+    // Frees the node's list and forgets it as current or previous node before
+    // any host hears of the deletion (OnDeletion), then raises OnDeleting.
+    void Delete(TTreeNode* node) override;
     // The root (the desktop) cannot be renamed.
     bool CanEdit(TTreeNode* node) override;
     // Renames the node's folder through the shell; the label shows the name
@@ -97,7 +100,6 @@ protected:
 private:
     friend class TComboView;
     friend class TFileView;
-    void NodeDeleted(TWinControl* sender, TTreeNode* node);
     void NotifyLinkedViews(TTreeNode* node);
     // Tells a linked combo box of the node's folder after a rename.
     void ShowChainInComboView(TTreeNode* node);

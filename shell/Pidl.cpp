@@ -95,7 +95,15 @@ LPITEMIDLIST CopyParentPidl(LPCITEMIDLIST pidl)
     LPITEMIDLIST result = nullptr;
     LPCITEMIDLIST record = pidl;
     while (LPITEMIDLIST next = NextItemIDOrNil(record)) {
-        result = ConcatPidlsAndFree(result, CopyFirstItemID(record));
+        // Without memory for one step there is no list: going on would
+        // leave a record out.
+        LPITEMIDLIST item = CopyFirstItemID(record);
+        if (!item) {
+            FreePidl(result);
+            return nullptr;
+        }
+        result = ConcatPidlsAndFree(result, item);
+        if (!result) return nullptr;
         record = next;
     }
     return result;

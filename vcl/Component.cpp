@@ -38,6 +38,9 @@ TComponent::~TComponent()
 void TComponent::InsertComponent(TComponent* component)
 {
     component->FOwner = this;
+    // Made while its owner loads (a form builds its components in its
+    // constructor): it loads with the owner.
+    component->FLoading = FLoading;
     FComponents.push_back(component);
     Notification(component, TOperation::opInsert);
 }
@@ -57,10 +60,16 @@ void TComponent::BeginLoading()
 
 void TComponent::EndLoading()
 {
+    // Each leaves the loading state just before its own Loaded: a component
+    // whose Loaded hands something to one loaded later finds that one still
+    // loading, so the later one reads it once, in its own Loaded.
     FLoading = false;
-    for (TComponent* c : FComponents) c->FLoading = false;
     Loaded();
-    for (TComponent* c : FComponents) c->Loaded();
+    // By index: a Loaded may make components of its own.
+    for (std::size_t i = 0; i < FComponents.size(); ++i) {
+        FComponents[i]->FLoading = false;
+        FComponents[i]->Loaded();
+    }
 }
 
 void TComponent::FreeNotification(TComponent* other)

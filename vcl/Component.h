@@ -21,8 +21,10 @@ public:
 
     std::string Name;
 
-    // Loading: while set, components only store what they are given; EndLoading
-    // clears it and calls Loaded on every owned component, in creation order.
+    // Loading: while set, components only store what they are given. A
+    // component made while its owner loads loads too. EndLoading ends it for
+    // the owner and then for every owned component in creation order, each
+    // just before its own Loaded.
     bool IsLoading() const { return FLoading; }
     void BeginLoading();
     void EndLoading();

@@ -408,7 +408,7 @@ void TCustomTreeView::Collapse(TTreeNode* node)
 
 void TCustomTreeView::Delete(TTreeNode* node)
 {
-    if (OnDeletion) OnDeletion(this, node);
+    if (OnDeletion && !FDestroyingHandle) OnDeletion(this, node);
 }
 
 bool TCustomTreeView::CanEdit(TTreeNode* node)

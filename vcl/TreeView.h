@@ -170,8 +170,9 @@ protected:
     virtual void Expand(TTreeNode* node);
     virtual bool CanCollapse(TTreeNode* node);
     virtual void Collapse(TTreeNode* node);
-    // Raises OnDeletion, also while the window is being destroyed (a derived
-    // tree frees the nodes' data there). The node object goes right after.
+    // Raises OnDeletion (not while the window is being destroyed: its host
+    // may be going too; a derived tree frees the nodes' data in its override,
+    // which runs then as well). The node object goes right after.
     virtual void Delete(TTreeNode* node);
     virtual bool CanEdit(TTreeNode* node);
     // The end of a label edit, once per edit; `text` is nullptr when it was

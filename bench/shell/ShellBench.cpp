@@ -219,10 +219,50 @@ struct Timing {
     }
 };
 
+// Start-up as a form does it: a tree and a list made while their form loads,
+// timed from the end of loading, with `desktopFiles` files on the desktop.
+int StartUp(int rounds, int desktopFiles)
+{
+    char desktopPath[MAX_PATH] = "";
+    SHGetSpecialFolderPathA(nullptr, desktopPath, CSIDL_DESKTOPDIRECTORY, FALSE);
+    std::vector<std::string> made;
+    for (int i = 0; i < desktopFiles; ++i) {
+        made.push_back(std::string(desktopPath) + "\\startup" + std::to_string(i) + ".html");
+        CloseHandle(CreateFileA(made.back().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    }
+    std::vector<double> times;
+    int items = 0, inserts = 0;
+    for (int round = 0; round < rounds; ++round) {
+        THostForm host;
+        host.BeginLoading();
+        auto* tree = new TFolderView(&host);
+        auto* list = new TFileView(&host);
+        tree->SetParent(&host);
+        list->SetParent(&host);
+        tree->SetFileView(list);
+        inserts = 0;
+        list->OnInsert = [&](TWinControl*, TListItem*) { ++inserts; };
+        times.push_back(Seconds([&] { host.EndLoading(); }));
+        items = list->Items().Count();
+    }
+    for (const std::string& path : made) DeleteFileA(path.c_str());
+    std::sort(times.begin(), times.end());
+    std::printf("start-up, %d files on the desktop, %d rounds: median %.3f s (minimum %.3f s); "
+                "the list took %d items in %d insertions\n",
+                desktopFiles, rounds, times[times.size() / 2], times.front(), items, inserts);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "startup") {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+        InitCommonControlsEx(&controls);
+        TApplication application;
+        return StartUp(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 500);
+    }
     const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;

@@ -66,6 +66,22 @@ TEST_F(FolderViewEditTest, RenamesAFolderOncePerEditOrShowsItsNameAgain)
     }
 }
 
+TEST_F(FolderViewEditTest, AParentFolderThatCannotBeBoundRenamesNothing)
+{
+    Open();
+    HWND editor = EditLabelOf(Fixture.At("a"));
+    TTreeNode* node = Tree->Selected();
+    const std::string parent = Fixture.Path();
+    Desktop.RefuseBind = [&](const std::string& path) { return SamePath(path, parent); };
+    Desktop.Calls.clear();
+    TypeIntoLabel(editor, "renamed");
+    Desktop.RefuseBind = nullptr;
+    EXPECT_EQ(Desktop.Calls["SetNameOf"], 0u);
+    EXPECT_EQ(node->Text(), "a");
+    EXPECT_TRUE(Exists(Fixture.At("a")));
+    EXPECT_FALSE(Exists(Fixture.At("renamed")));
+}
+
 TEST_F(FolderViewEditTest, TheRootCannotBeRenamed)
 {
     Open();

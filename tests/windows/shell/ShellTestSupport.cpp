@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 
+#include <gtest/gtest.h>
 #include <shlwapi.h>
 
 #include <vector>
@@ -111,10 +112,14 @@ public:
     HRESULT STDMETHODCALLTYPE BindToObject(LPCITEMIDLIST pidl, IBindCtx* context, REFIID iid, void** object) override
     {
         ++FCalls["BindToObject"];
-        const HRESULT result = FReal->BindToObject(pidl, context, iid, object);
-        if (FAILED(result) || !IsEqualIID(iid, IID_IShellFolder)) return result;
         std::string path;
         GetDisplayName(FReal, pidl, SHGDN_FORPARSING, path);
+        if (FDesktop.RefuseBind && FDesktop.RefuseBind(path)) {
+            *object = nullptr;
+            return E_FAIL;
+        }
+        const HRESULT result = FReal->BindToObject(pidl, context, iid, object);
+        if (FAILED(result) || !IsEqualIID(iid, IID_IShellFolder)) return result;
         auto* real = static_cast<IShellFolder*>(*object);
         *object = static_cast<IShellFolder*>(new TFolderProxy(real, path, FDesktop, FCalls, FRefuse));
         real->Release();
@@ -204,6 +209,7 @@ TCountingMalloc::TCountingMalloc() : FReal(ShellMalloc)
 
 TCountingMalloc::~TCountingMalloc()
 {
+    for (void* block : FGivenBack) FReal->Free(block);
     Current = nullptr;
     TComPtr<IMalloc> self = std::move(ShellMalloc);
     ShellMalloc = FReal;
@@ -229,6 +235,7 @@ void* TCountingMalloc::Alloc(SIZE_T size)
 {
     ++FAllocations;
     if (RefuseAfter && FAllocations >= RefuseAfter) return nullptr;
+    if (RefuseOnly && FAllocations == RefuseOnly) return nullptr;
     void* block = FReal->Alloc(size);
     if (block) FLive.insert(block);
     return block;
@@ -236,6 +243,10 @@ void* TCountingMalloc::Alloc(SIZE_T size)
 
 void* TCountingMalloc::Realloc(void* block, SIZE_T size)
 {
+    if (FGivenBack.count(block)) {
+        ADD_FAILURE() << "a block was used after it was given back";
+        return nullptr;
+    }
     FLive.erase(block);
     void* moved = FReal->Realloc(block, size);
     if (moved) FLive.insert(moved);
@@ -244,8 +255,17 @@ void* TCountingMalloc::Realloc(void* block, SIZE_T size)
 
 void TCountingMalloc::Free(void* block)
 {
-    FLive.erase(block);
-    FReal->Free(block);
+    if (!block) return;
+    if (FGivenBack.count(block)) {
+        ADD_FAILURE() << "a block was given back twice";
+        return;
+    }
+    // Blocks the shell made without this allocator go straight back.
+    if (!FLive.erase(block)) {
+        FReal->Free(block);
+        return;
+    }
+    FGivenBack.insert(block);
 }
 
 SIZE_T TCountingMalloc::GetSize(void* block)

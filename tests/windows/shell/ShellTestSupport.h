@@ -18,7 +18,9 @@
 
 // Stands in for ShellMalloc while it lives: forwards to the real allocator and
 // keeps the blocks it handed out, plus the lists the shell handed out through
-// a TFolderProxy, so a test can see that every one was given back.
+// a TFolderProxy, so a test can see that every one was given back. A block
+// given back is held until the allocator goes (its address cannot come back
+// for another block meanwhile), so giving it back twice fails the test.
 class TCountingMalloc : public IMalloc {
 public:
     TCountingMalloc();
@@ -33,6 +35,8 @@ public:
     void Track(void* block);
     // A refused allocation from now on (0: never).
     std::size_t RefuseAfter = 0;
+    // Only the allocation of that number (counted by Allocations) refused (0: none).
+    std::size_t RefuseOnly = 0;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
     ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
@@ -49,6 +53,7 @@ public:
 private:
     TComPtr<IMalloc> FReal;
     std::set<void*> FLive;
+    std::set<void*> FGivenBack;
     std::size_t FAllocations = 0;
 };
 
@@ -57,7 +62,8 @@ using TCallCounts = std::map<std::string, std::size_t>;
 
 // Stands in for DesktopFolder while it lives: every folder bound through it is
 // wrapped too. Each call is counted; a folder whose parsing name `Refuse`
-// accepts cannot be enumerated (what a drive without a medium does).
+// accepts cannot be enumerated (what a drive without a medium does), one that
+// `RefuseBind` accepts cannot be bound.
 class TDesktopProxy {
 public:
     TDesktopProxy();
@@ -67,6 +73,8 @@ public:
 
     TCallCounts Calls;
     std::function<bool(const std::string& path)> Refuse;
+    // A folder whose parsing name this accepts cannot be bound from the desktop.
+    std::function<bool(const std::string& path)> RefuseBind;
 
 private:
     TComPtr<IShellFolder> FReal;
