@@ -10,7 +10,7 @@
 
 struct SafeFileWriter::TImpl {
     // Checks the target may be written and creates the temporary file.
-    explicit TImpl(const std::string& path);
+    explicit TImpl(const TFilePath& path);
     // Removes the temporary file unless it was committed.
     ~TImpl();
     TImpl(const TImpl&) = delete;
@@ -21,12 +21,14 @@ struct SafeFileWriter::TImpl {
     // Closes the temporary file without flushing it, and leaves it for a batch.
     void Defer(TDeferredCommits& deferred);
 
-    std::string Path;
-    std::string Target;  // where the content goes: Path, or what a symbolic link names
-    std::string TempPath;
+    std::string Path;  // as shown in messages
 #ifdef _WIN32
+    std::wstring Target;
+    std::wstring TempPath;
     HANDLE File = INVALID_HANDLE_VALUE;
 #else
+    std::string Target;  // where the content goes: Path, or what a symbolic link names
+    std::string TempPath;
     int File = -1;
 #endif
     bool Committed = false;

@@ -65,8 +65,9 @@ std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::strin
 
 }  // namespace
 
-void ReadFileBytes(const std::string& path, TFileBytes& bytes)
+void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
 {
+    const std::string& path = filePath.Shown();
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) throw EFileError(TKind::OpenRead, path, errno);
     struct stat st {};
@@ -85,8 +86,9 @@ void ReadFileBytes(const std::string& path, TFileBytes& bytes)
     bytes.SetSize(size);
 }
 
-SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path)
+SafeFileWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
 {
+    const std::string& path = Path;
     // A symbolic link keeps pointing at the converted file: write where it leads.
     char resolved[PATH_MAX];
     Target = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;

@@ -4,7 +4,6 @@
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
 #include "conversion/FileStoreImpl.h"
-#include "conversion/SystemCodePage.h"
 
 namespace {
 
@@ -28,20 +27,22 @@ private:
 
 int LastError() { return static_cast<int>(GetLastError()); }
 
-std::string FolderOf(const std::string& path)
+// The folder part of a UTF-16 path, "\\" kept ("C:\\" stays whole), or "." for a bare name.
+std::wstring FolderOf(const std::wstring& path)
 {
-    const std::size_t sep = LastPathSeparator(path, SystemLeadBytes());
-    if (sep == std::string::npos) return ".";
-    return path.substr(0, sep + 1);  // keeps "C:\" whole
+    const std::size_t sep = path.find_last_of(L"\\/");
+    if (sep == std::wstring::npos) return L".";
+    return path.substr(0, sep + 1);
 }
 
 constexpr DWORD kProtectedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
 
 }  // namespace
 
-void ReadFileBytes(const std::string& path, TFileBytes& bytes)
+void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
 {
-    UniqueFileHandle file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    const std::string& path = filePath.Shown();
+    UniqueFileHandle file(CreateFileW(filePath.Wide().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid()) throw EFileError(TKind::OpenRead, path, LastError());
     LARGE_INTEGER size{};
@@ -64,9 +65,9 @@ void ReadFileBytes(const std::string& path, TFileBytes& bytes)
     bytes.SetSize(got);
 }
 
-SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path), Target(path)
+SafeFileWriter::TImpl::TImpl(const TFilePath& path) : Path(path.Shown()), Target(path.Wide())
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(Target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw EFileError(TKind::OpenWrite, Path, LastError());
     // Checked here, not left to the open below: the system lets an administrator
     // (and Wine's root) open a read-only file for writing.
@@ -75,21 +76,21 @@ SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path), Target(path)
     {
         // Fails when another program holds the file, or we have no right to write it.
         UniqueFileHandle probe(
-            CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+            CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
         if (!probe.Valid()) throw EFileError(TKind::OpenWrite, Path, LastError());
     }
 
-    char temp[MAX_PATH];
-    if (!GetTempFileNameA(FolderOf(path).c_str(), "hmd", 0, temp)) throw EFileError(TKind::OpenWrite, Path, LastError());
+    wchar_t temp[MAX_PATH];
+    if (!GetTempFileNameW(FolderOf(Target).c_str(), L"hmd", 0, temp)) throw EFileError(TKind::OpenWrite, Path, LastError());
     TempPath = temp;
-    File = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    File = CreateFileW(temp, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (File == INVALID_HANDLE_VALUE) throw EFileError(TKind::OpenWrite, Path, LastError());
 }
 
 SafeFileWriter::TImpl::~TImpl()
 {
     if (File != INVALID_HANDLE_VALUE) CloseHandle(File);
-    if (!Committed && !TempPath.empty()) DeleteFileA(TempPath.c_str());
+    if (!Committed && !TempPath.empty()) DeleteFileW(TempPath.c_str());
 }
 
 void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
@@ -124,14 +125,14 @@ void SafeFileWriter::TImpl::Commit()
     if (!CloseHandle(file)) throw EFileError(TKind::WriteFailed, Path, LastError());
 
     // ReplaceFile keeps the old file's creation time, attributes and security.
-    if (ReplaceFileA(Target.c_str(), TempPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+    if (ReplaceFileW(Target.c_str(), TempPath.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
         Committed = true;
         return;
     }
     const DWORD error = GetLastError();
     // The old file may already be gone while the new content still has its
     // temporary name: move it into place rather than lose both.
-    if (MoveFileExA(TempPath.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (MoveFileExW(TempPath.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         Committed = true;
         return;
     }

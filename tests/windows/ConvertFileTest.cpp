@@ -1,8 +1,11 @@
 // ConvertFile and the path helpers against real files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "conversion/FileError.h"
+#include "conversion/FileStorePath.h"
 #include "conversion/Util.h"
 #include "vcl/StringList.h"
 
@@ -98,6 +101,93 @@ TEST_F(ConvertFileTest, KeepsTheFileAttributesItHad)
     EXPECT_NE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_ARCHIVE, 0u);
 }
 
+// Files named in UTF-16, as the shell names them: names the ANSI code page
+// (932 here) can't hold reach the file layer only this way.
+class WideNameTest : public ConvertFileTest {
+protected:
+    const std::wstring FFolder = AnsiToWide(Folder.Path());
+
+    std::wstring MakeWide(const std::wstring& name, const std::string& bytes)
+    {
+        const std::wstring path = JoinFolderFile(FFolder, name);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        CloseHandle(file);
+        FMade.push_back(path);
+        return path;
+    }
+    static std::string ReadWide(const std::wstring& path)
+    {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return "<missing>";
+        std::string bytes(1 << 16, '\0');
+        DWORD read = 0;
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+        CloseHandle(file);
+        bytes.resize(read);
+        return bytes;
+    }
+    // The folder's entries by their UTF-16 names.
+    std::vector<std::wstring> WideNames() const
+    {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW(JoinFolderFile(FFolder, L"*").c_str(), &data);
+        if (find == INVALID_HANDLE_VALUE) return names;
+        do {
+            const std::wstring name = data.cFileName;
+            if (name != L"." && name != L"..") names.push_back(name);
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    ~WideNameTest() override
+    {
+        for (const std::wstring& path : FMade) DeleteFileW(path.c_str());
+    }
+
+private:
+    std::vector<std::wstring> FMade;
+};
+
+TEST_F(WideNameTest, NamesTheAnsiCodePageCannotHoldConvertByTheirWideName)
+{
+    for (const std::wstring name : {L"\xD55C\xAD6D\xC5B4.html", L"\x7B80\x4F53.html", L"\xD83D\xDE00.html"}) {
+        const std::wstring path = MakeWide(name, "<a href=\"d/x.html\">\n");
+        const std::string shown = WideToAnsi(path);
+        ASSERT_NE(shown.find('?'), std::string::npos) << "the code page holds the name";
+        ConvertFile(TFilePath(path, shown), FKeywords);
+        EXPECT_EQ(ReadWide(path), "<a href=\"x.html\">\r\n") << shown;
+    }
+    EXPECT_EQ(WideNames().size(), 3u);  // no temporary file left
+}
+
+TEST_F(WideNameTest, ErrorsShowTheShownText)
+{
+    const std::wstring missing = JoinFolderFile(FFolder, L"\xD55C.html");
+    EXPECT_FALSE(IsExistingFolder(missing));
+    EXPECT_TRUE(IsFolderPath(missing));  // as the ANSI form: can't be read, counts as a folder
+    EXPECT_TRUE(IsExistingFolder(FFolder));
+    try {
+        ConvertFile(TFilePath(missing, "shown.html"), FKeywords);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), "ファイル shown.html は開けません");
+    }
+    const std::wstring readOnly = MakeWide(L"\x7B80.html", "<a href=\"d/x.html\">");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    try {
+        ConvertFile(TFilePath(readOnly, "ro.html"), FKeywords);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), "ファイル ro.html を作成できません");
+    }
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(JoinFolderFile, Table)
 {
     const std::tuple<std::string, std::string, std::string> cases[] = {
@@ -108,6 +198,9 @@ TEST(JoinFolderFile, Table)
         {"C:\\\x95\x5c", "a.html", "C:\\\x95\x5c\\a.html"},  // ends in 表, not in "\"
     };
     for (const auto& [folder, name, expected] : cases) EXPECT_EQ(JoinFolderFile(folder, name), expected) << folder;
+    EXPECT_EQ(JoinFolderFile(std::wstring(L"C:\\"), L"a.html"), L"C:\\a.html");
+    EXPECT_EQ(JoinFolderFile(std::wstring(L"C:\\web"), L"a.html"), L"C:\\web\\a.html");
+    EXPECT_EQ(JoinFolderFile(std::wstring(), L"a.html"), L"");
 }
 
 TEST(IsFolderPath, FoldersFilesAndMissingPaths)
