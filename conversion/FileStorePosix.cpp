@@ -104,25 +104,33 @@ SafeFileWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
     }
 
     std::string pattern = FolderOf(Target) + "/." + NameOf(Target) + ".hrefmend-XXXXXX";
-    File = ::mkstemp(pattern.data());
-    if (File < 0) throw EFileError(TKind::OpenWrite, Path, errno);
-    TempPath = pattern;
-    ::fchmod(File, st.st_mode & 07777);
-    if (::fchown(File, st.st_uid, st.st_gid) != 0) {
+    Temp.File = ::mkstemp(pattern.data());
+    if (Temp.File < 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    Temp.Path = pattern;
+    ::fchmod(Temp.File, st.st_mode & 07777);
+    if (::fchown(Temp.File, st.st_uid, st.st_gid) != 0) {
         // Only the superuser may give a file away; the owner's own file keeps its owner anyway.
     }
 }
 
-SafeFileWriter::TImpl::~TImpl()
+TTempFile::~TTempFile()
 {
-    if (File >= 0) ::close(File);
-    if (!Committed && !TempPath.empty()) ::unlink(TempPath.c_str());
+    Close();
+    if (!HandedOn && !Path.empty()) ::unlink(Path.c_str());
+}
+
+bool TTempFile::Close()
+{
+    if (File < 0) return true;
+    const int fd = File;
+    File = -1;
+    return ::close(fd) == 0;
 }
 
 void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(File, bytes.data(), bytes.size());
+        const ssize_t n = ::write(Temp.File, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw EFileError(TKind::WriteFailed, Path, n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -131,11 +139,9 @@ void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
 
 void SafeFileWriter::TImpl::Defer(TDeferredCommits& deferred)
 {
-    const int fd = File;
-    File = -1;
-    if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
-    deferred.FEntries.push_back({Path, Target, TempPath});
-    Committed = true;  // the batch owns the temporary file now
+    if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
+    deferred.FEntries.push_back({Path, Target, Temp.Path});
+    Temp.HandedOn = true;  // the batch owns the temporary file now
 }
 
 TDeferredCommits::~TDeferredCommits()
@@ -181,12 +187,10 @@ std::vector<EFileError> TDeferredCommits::CommitAll()
 
 void SafeFileWriter::TImpl::Commit()
 {
-    if (::fsync(File) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
-    const int fd = File;
-    File = -1;
-    if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
-    if (::rename(TempPath.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    if (::fsync(Temp.File) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
+    if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
+    if (::rename(Temp.Path.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
     // The folder is not synced: should the rename not reach the disk, the old
     // content is still there, whole.
-    Committed = true;
+    Temp.HandedOn = true;
 }
