@@ -54,9 +54,13 @@ public:
     TDeferredCommits& operator=(const TDeferredCommits&) = delete;
 
     std::size_t Pending() const { return FEntries.size(); }
+    struct TFailure {
+        std::size_t Index;  // of the content among those pending, in the order they were handed over
+        EFileError Error;
+    };
     // Flushes the pending contents to disk and puts each in place; returns the
-    // errors of those that could not be (their old files stay as they were).
-    std::vector<EFileError> CommitAll();
+    // failures of those that could not be (their old files stay as they were).
+    std::vector<TFailure> CommitAll();
 
 private:
     friend class SafeFileWriter;

@@ -150,7 +150,7 @@ void SafeFileWriter::TImpl::Defer(TDeferredCommits&)
 
 TDeferredCommits::~TDeferredCommits() = default;
 
-std::vector<EFileError> TDeferredCommits::CommitAll()
+std::vector<TDeferredCommits::TFailure> TDeferredCommits::CommitAll()
 {
     return {};
 }
