@@ -47,6 +47,10 @@ void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
     UniqueFileHandle file(CreateFileW(filePath.Wide().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.Valid()) throw EFileError(TKind::OpenRead, path, LastError());
+    // Only files on disk are pages: reading the console, a pipe or a port (CON,
+    // COM1, a named pipe) could wait for ever.
+    if (GetFileType(file.Get()) != FILE_TYPE_DISK)
+        throw EFileError(TKind::OpenRead, path, std::string("is a device or pipe, not a file on disk"));
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(file.Get(), &size)) throw EFileError(TKind::OpenRead, path, LastError());
     if (static_cast<unsigned long long>(size.QuadPart) >= std::string().max_size() / 2)

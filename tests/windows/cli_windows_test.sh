@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The Windows console converter on pages whose names the ANSI code page (932)
-# can't hold: a folder walk and a file argument reach them by their UTF-16 names.
+# The Windows console converter as a user runs it under Wine: pages whose names
+# the ANSI code page (932) can't hold, reached by their UTF-16 names in a
+# folder walk and as an argument; named pipes and devices, refused.
 set -u
 exe=$1
 . "$(dirname "$0")/../../scripts/lib/env.sh"
@@ -27,5 +28,11 @@ tr -d '\r' <"$dir/out" | grep -aq '^6 files read, 6 changed, 0 failed' || { echo
 printf '<img src="p/q.gif">' > "$dir/한.html"
 "$HREFMEND_WINE" "$exe" "$(windows_path "$dir/한.html")" >"$dir/out" 2>&1; rc=$?
 check "a file argument by its wide name" cmp -s "$dir/한.html" <(printf '<img src="q.gif">\r\n')
-echo "cli wide names: $failures failed"
+mkdir "$dir/pipes"; mkfifo "$dir/pipes/x.html"; printf '<a href="q/r.html">' > "$dir/pipes/y.html"
+timeout 20 "$HREFMEND_WINE" "$exe" "$(windows_path "$dir/pipes")" NUL >"$dir/out" 2>&1 </dev/null; rc=$?
+check "a named pipe and NUL fail" test $rc -eq 1
+check "a named pipe is refused" grep -aq 'x.html: cannot be opened for reading: is a device or pipe' "$dir/out"
+check "NUL is refused" grep -aq 'NUL: cannot be opened for reading: is a device or pipe' "$dir/out"
+check "the walk goes on past them" cmp -s "$dir/pipes/y.html" <(printf '<a href="r.html">\r\n')
+echo "cli on Windows: $failures failed"
 [ $failures -eq 0 ]
