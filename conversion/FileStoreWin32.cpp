@@ -29,7 +29,8 @@ private:
 
 int LastError() { return static_cast<int>(GetLastError()); }
 
-// The folder part of a UTF-16 path, "\\" kept ("C:\\" stays whole), or "." for a bare name.
+// The folder part of a UTF-16 path with its separator ("C:\x.html" gives "C:\"),
+// or "." for a bare name.
 std::wstring FolderOf(const std::wstring& path)
 {
     const std::size_t sep = path.find_last_of(L"\\/");
