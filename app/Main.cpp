@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 #include "app/About.h"
+#include "app/FolderSnapshot.h"
 #include "app/History.h"
 #include "app/MainSettings.h"
 #include "app/ToolBarImages.h"
@@ -13,10 +16,14 @@
 #include "shell/FileView.h"
 #include "shell/FolderView.h"
 #include "vcl/Application.h"
+#include "vcl/ViewSupport.h"
 
 TMainDlg* MainDlg = nullptr;
 
 namespace {
+
+// Posted to refresh the status bar once the messages before it are handled.
+constexpr UINT kStatusBarRefresh = WM_APP + 1;
 
 constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
 
@@ -200,9 +207,9 @@ void TMainDlg::BuildPanes()
     FileView->SetAlign(TAlign::alClient);
     FileView->OnChange = [this](TWinControl*, TListItem*) { FileViewChange(); };
     FileView->OnKeyDown = [this](TWinControl*, WORD& key, TShiftState shift) { FileViewKeyDown(key, shift); };
-    FileView->OnMouseUp = [this](TWinControl*, TMouseButton button, TShiftState, int, int) {
-        if (button == TMouseButton::mbLeft) FileViewClick();
-    };
+    // The list's click notification: the button's release never reaches the
+    // list's own handler, the control takes it while it tracks the press.
+    FileView->OnClick = [this](TWinControl*) { FileViewClick(); };
     FolderView->SetFileView(FileView);
 }
 
@@ -216,7 +223,8 @@ LRESULT TMainDlg::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageA(FileView->Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         return result;
     }
-    case WM_APP + 1:  // kStatusBarAfterRefill
+    case kStatusBarRefresh:
+        FStatusBarRefreshPosted = false;
         UpdateStatusBar();
         return 0;
     case WM_CONTEXTMENU:
@@ -266,10 +274,17 @@ void TMainDlg::FormCloseQuery(bool& canClose)
     canClose = true;
 }
 
+std::string TMainDlg::ItemName(TListItem* item)
+{
+    if (!item) return {};
+    const std::string name = FileView->FileName(item);
+    return name.empty() ? item->Caption() : name;
+}
+
 std::string TMainDlg::ItemPath(TListItem* item)
 {
-    const std::string name = FileView->FileName(item);
-    return JoinFolderFile(FolderView->GetCurrentPath(), name.empty() ? item->Caption() : name);
+    if (!item) return {};
+    return JoinFolderFile(FolderView->GetCurrentPath(), ItemName(item));
 }
 
 void TMainDlg::CompMenuItemClick()
@@ -285,7 +300,14 @@ void TMainDlg::CompMenuItemClick()
         TListItem* item = FileView->Items()[i];
         items.push_back({item->Caption(), FileView->FileName(item), item->Selected()});
     }
-    const TConversionOutcome outcome = RunConversion(folder, items, *LinkKeywords);
+    TConversionOutcome outcome = TConversionOutcome::NothingSelected;
+    try {
+        outcome = RunConversion(folder, items, *LinkKeywords);
+    } catch (...) {
+        // The window stays open with the error; a later run must not close it.
+        FCloseAfterRun = false;
+        throw;
+    }
     if (outcome == TConversionOutcome::Completed) BuildHistoryMenu(folder);
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
@@ -311,9 +333,18 @@ void TMainDlg::AllSlctMenuItemClick()
 
 void TMainDlg::SelectAllFiles()
 {
+    const std::string folder = FolderView->GetCurrentPath();
+    const TFolderSnapshot entries(folder);
+    // One repaint at the end instead of one invalidation per selected item.
+    TUpdateLock<TListItems> lock(FileView->Items());
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        if (!IsFolderPath(ItemPath(item))) item->SetSelected(true);
+        const std::string name = ItemName(item);
+        // A name the folder's listing does not hold is asked of the file system itself.
+        const TFolderSnapshot::TEntry* entry = entries.Find(name);
+        const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                                    : IsFolderPath(JoinFolderFile(folder, name));
+        if (!isFolder) item->SetSelected(true);
     }
 }
 
@@ -376,20 +407,28 @@ void TMainDlg::FileViewClick()
 
 void TMainDlg::FileViewChange()
 {
-    UpdateStatusBar();
+    // Select all changes the selection item by item, and a refresh sums the
+    // sizes of every selected item: one refresh after the burst, not one per change.
+    PostStatusBarRefresh();
 }
-
-namespace {
-// Posted by a change of folder: by the time it arrives, the list is filled.
-constexpr UINT kStatusBarAfterRefill = WM_APP + 1;
-}  // namespace
 
 void TMainDlg::FolderViewChange()
 {
     UpdateStatusBar();
     // The tree announces a change before it hands the folder to the list:
     // the counts are right only once the list has refilled.
-    if (HandleAllocated()) PostMessageA(Handle(), kStatusBarAfterRefill, 0, 0);
+    PostStatusBarRefresh();
+}
+
+void TMainDlg::PostStatusBarRefresh()
+{
+    if (FStatusBarRefreshPosted) return;
+    if (!HandleAllocated()) {
+        UpdateStatusBar();
+        return;
+    }
+    FStatusBarRefreshPosted = PostMessageA(Handle(), kStatusBarRefresh, 0, 0) != FALSE;
+    if (!FStatusBarRefreshPosted) UpdateStatusBar();
 }
 
 void TMainDlg::ToolBarMenuItemClick()
@@ -405,6 +444,9 @@ void TMainDlg::StatusBarMenuItemClick()
 }
 
 namespace {
+
+// Up to this many selected items, each is asked of the file system on its own.
+constexpr int kSelectionAskedOneByOne = 16;
 
 // An existing directory: attributes that can be read and carry the directory bit.
 bool IsExistingDirectory(const std::string& path)
@@ -425,8 +467,11 @@ void TMainDlg::UpdateStatusBar()
         return;
     }
     if (selected == 1) {
-        const std::string path = ItemPath(FileView->Selected());
-        StatusBar->SetPanelText(1, IsExistingDirectory(path) ? std::string() : SizeToStr(GetFileSizeByName(path)));
+        // A count of one with no item found (the list changing under it) shows no size.
+        TListItem* item = FileView->Selected();
+        const std::string path = ItemPath(item);
+        StatusBar->SetPanelText(1, !item || IsExistingDirectory(path) ? std::string()
+                                                                       : SizeToStr(GetFileSizeByName(path)));
     } else {
         StatusBar->SetPanelText(1, GetSelectedSizeText());
     }
@@ -436,9 +481,18 @@ void TMainDlg::UpdateStatusBar()
 std::string TMainDlg::GetSelectedSizeText()
 {
     // A 64-bit sum: selections of 2 GiB and more show their true size.
+    const std::string folder = FolderView->GetCurrentPath();
+    // Many items: one listing of the folder instead of two calls per item.
+    std::unique_ptr<TFolderSnapshot> entries;
+    if (FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
     long long sum = 0;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
-        const std::string path = ItemPath(item);
+        const std::string name = ItemName(item);
+        if (const TFolderSnapshot::TEntry* entry = entries ? entries->Find(name) : nullptr) {
+            if (!(entry->Attributes & FILE_ATTRIBUTE_DIRECTORY)) sum += static_cast<long long>(entry->Size);
+            continue;
+        }
+        const std::string path = JoinFolderFile(folder, name);
         if (!IsExistingDirectory(path)) sum += GetFileSizeByName(path);
     }
     return SizeToStr(sum);

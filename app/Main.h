@@ -104,6 +104,11 @@ private:
     // The path of a list item: the tree's folder joined with the item's name in
     // the file system (its caption may lack the extension).
     std::string ItemPath(TListItem* item);
+    std::string ItemName(TListItem* item);
+    // Refreshes the status bar once the pending messages are handled; further
+    // requests before then add nothing.
+    void PostStatusBarRefresh();
+    bool FStatusBarRefreshPosted = false;
     bool FCloseAfterRun = false;
 };
 

@@ -65,6 +65,13 @@ TConvDispDlg::TConvDispDlg(TComponent* owner) : TForm(owner)
     CancelButton->OnClick = [this](TWinControl* sender) { CancelButtonClick(sender); };
     CancelChkBox = Make<TCheckBox>(this, this, 8, 128, 100, 17, "中止フラグ");
     CancelChkBox->SetVisible(false);
+    // Alt+F4 (or any close request) while the run goes on is a 中止: hiding
+    // the window would leave the run going unseen with nothing to stop it.
+    OnCloseQuery = [this](bool& canClose) {
+        if (FRunEnded) return;
+        canClose = false;
+        if (CancelButton->Enabled()) CancelButtonClick(CancelButton);
+    };
     EndLoading();
 }
 
@@ -138,6 +145,7 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
         Application->ProcessMessages();
     }
     Application->MessageBox(cancelled ? kCancelledText : kConvertedText, MB_OK);
+    dialog.RunEnded();
     dialog.Close();
     return cancelled ? TConversionOutcome::Cancelled : TConversionOutcome::Completed;
 }

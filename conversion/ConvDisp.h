@@ -34,9 +34,12 @@ public:
     // Set by the cancel button: the run stops before its next item.
     bool CancelRequested() const { return CancelChkBox->Checked(); }
     void RequestCancel() { CancelChkBox->SetChecked(true); }
+    // The run is over: the window may close now.
+    void RunEnded() { FRunEnded = true; }
 
 private:
     void CancelButtonClick(TWinControl* sender);
+    bool FRunEnded = false;
 };
 
 // One item of the file list: its caption, its name in the file system (may be

@@ -3,13 +3,30 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "vcl/Application.h"
 
 namespace {
 
-constexpr char kControlProperty[] = "Hrefmend.Control";
 constexpr char kOwnClassName[] = "HrefmendWindow";
+
+// The control of each window, asked for every message and every reflected
+// notification. A map of this process: a window property would cost a round
+// trip to the Wine server at each lookup (two per notification).
+std::unordered_map<HWND, TWinControl*>& ControlsByWindow()
+{
+    static std::unordered_map<HWND, TWinControl*> controls;
+    return controls;
+}
+
+// The window is gone: whatever destroyed it, its entry goes with it.
+void ForgetWindow(HWND window, const TWinControl* control)
+{
+    auto& controls = ControlsByWindow();
+    const auto found = controls.find(window);
+    if (found != controls.end() && found->second == control) controls.erase(found);
+}
 
 void RegisterOwnClass(WNDPROC proc)
 {
@@ -41,7 +58,10 @@ TWinControl::~TWinControl()
 
 TWinControl* TWinControl::FromHandle(HWND window)
 {
-    return window ? static_cast<TWinControl*>(GetPropA(window, kControlProperty)) : nullptr;
+    if (!window) return nullptr;
+    const auto& controls = ControlsByWindow();
+    const auto found = controls.find(window);
+    return found == controls.end() ? nullptr : found->second;
 }
 
 HWND TWinControl::Handle()
@@ -218,7 +238,7 @@ void TWinControl::CreateWnd()
 void TWinControl::Attach(HWND window)
 {
     FHandle = window;
-    SetPropA(window, kControlProperty, this);
+    ControlsByWindow()[window] = this;
 }
 
 void TWinControl::DestroyWnd()
@@ -229,7 +249,7 @@ void TWinControl::DestroyWnd()
     for (TWinControl* child : FChildren) child->DestroyWnd();
     if (FSubclassed) RemoveWindowSubclass(window, &TWinControl::SubclassWindowProc, 1);
     FSubclassed = false;
-    RemovePropA(window, kControlProperty);
+    ForgetWindow(window, this);
     FHandle = nullptr;
     DestroyWindow(window);
 }
@@ -312,7 +332,11 @@ LRESULT CALLBACK TWinControl::OwnWindowProc(HWND window, UINT message, WPARAM wP
         auto* control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         control->Attach(window);
     }
-    if (TWinControl* control = FromHandle(window)) return control->Dispatch(message, wParam, lParam);
+    if (TWinControl* control = FromHandle(window)) {
+        const LRESULT result = control->Dispatch(message, wParam, lParam);
+        if (message == WM_NCDESTROY) ForgetWindow(window, control);
+        return result;
+    }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -321,5 +345,7 @@ LRESULT CALLBACK TWinControl::SubclassWindowProc(HWND window, UINT message, WPAR
 {
     auto* control = reinterpret_cast<TWinControl*>(data);
     if (control->FHandle != window) return DefSubclassProc(window, message, wParam, lParam);
-    return control->Dispatch(message, wParam, lParam);
+    const LRESULT result = control->Dispatch(message, wParam, lParam);
+    if (message == WM_NCDESTROY) ForgetWindow(window, control);
+    return result;
 }
