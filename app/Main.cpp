@@ -227,23 +227,46 @@ LRESULT TMainDlg::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         FStatusBarRefreshPosted = false;
         UpdateStatusBar();
         return 0;
-    case WM_CONTEXTMENU:
-        // The list's own right click (or the menu key) opens the window's popup menu.
-        if (FileView && reinterpret_cast<HWND>(wParam) == FileView->Handle()) {
-            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (lParam == -1) {
-                RECT rect{};
-                GetWindowRect(FileView->Handle(), &rect);
-                at = {rect.left + 8, rect.top + 8};
-            }
+    case WM_CONTEXTMENU: {
+        // The request comes up through the panel, which puts its own handle in
+        // wParam: the list is told by the point, or by the focus for a key.
+        POINT at{};
+        if (ListContextMenuPoint(lParam, at)) {
             PopupMenu->Popup(Handle(), at.x, at.y);
             return 0;
         }
         break;
+    }
     default:
         break;
     }
     return TForm::WndProc(message, wParam, lParam);
+}
+
+bool TMainDlg::ListContextMenuPoint(LPARAM lParam, POINT& at)
+{
+    if (!FileView || !FileView->HandleAllocated()) return false;
+    HWND list = FileView->Handle();
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    if (x == -1 && y == -1) {
+        // Shift+F10 or the menu key: at the selected item, else at the list's corner.
+        if (GetFocus() != list) return false;
+        RECT client{};
+        GetClientRect(list, &client);
+        at = {client.left + 8, client.top + 8};
+        const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        RECT item{};
+        item.left = LVIR_LABEL;
+        if (selected >= 0 && SendMessageA(list, LVM_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&item))) {
+            const POINT corner{item.left, item.bottom};
+            if (PtInRect(&client, corner)) at = corner;
+        }
+        ClientToScreen(list, &at);
+        return true;
+    }
+    at = {x, y};
+    HWND under = WindowFromPoint(at);
+    return under == list || IsChild(list, under);  // its column headers too
 }
 
 void TMainDlg::FormCreate()

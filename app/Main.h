@@ -108,6 +108,9 @@ private:
     // Refreshes the status bar once the pending messages are handled; further
     // requests before then add nothing.
     void PostStatusBarRefresh();
+    // Whether a context-menu request (WM_CONTEXTMENU's lParam) is the list's,
+    // and the screen point where its popup menu opens.
+    bool ListContextMenuPoint(LPARAM lParam, POINT& at);
     bool FStatusBarRefreshPosted = false;
     bool FCloseAfterRun = false;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <vector>
 
@@ -659,6 +660,58 @@ TEST_F(MainDlgInputTest, AWindowClosedMinimizedStartsAsItWouldBeRestored)
     EXPECT_FALSE(IsIconic(again.Handle()));
     EXPECT_EQ(again.Left(), 100);
     EXPECT_EQ(again.Width(), 700);
+}
+
+}  // namespace
+
+// The list's popup menu, opened by a person: a key chosen in it shows that it opened.
+namespace {
+
+TEST_F(MainDlgInputTest, ThePopupMenuOpensOnTheListByMouseAndKeys)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TMainDlg&)> Open;
+        WORD Choice;
+        TViewStyle Expected;
+    };
+    const Case cases[] = {
+        {"right click",
+         [](TMainDlg& window) {
+             ClickAt(window.FileView->Handle(), ItemCentre(*window.FileView, window.FileView->Items()[1]), true);
+         },
+         'L', TViewStyle::vsList},
+        {"Shift+F10", [](TMainDlg&) { PressKey(VK_F10, {VK_SHIFT}); }, 'G', TViewStyle::vsIcon},
+        {"menu key", [](TMainDlg&) { PressKey(VK_APPS); }, 'M', TViewStyle::vsSmallIcon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialog->DetailMenuItemClick();
+        FocusList();
+        c.Open(*Dialog);
+        PressKey(c.Choice);  // queued behind the opening: the menu's own loop takes it
+        Pump();
+        EXPECT_EQ(List().ViewStyle(), c.Expected);
+        EXPECT_EQ(Dialog->ListMenuItem->Checked(), c.Expected == TViewStyle::vsList);
+    }
+}
+
+TEST_F(MainDlgInputTest, ARightClickInTheTreeOpensNoPopupMenu)
+{
+    TFolderView& tree = *Dialog->FolderView;
+    RECT rect{};
+    TreeView_GetItemRect(tree.Handle(), TreeView_GetSelection(tree.Handle()), &rect, TRUE);
+    // "G" would choose 大きいアイコン(&G) in the popup menu; no folder on the tree's path starts with it.
+    ClickAt(tree.Handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, true);
+    PressKey('G');
+    Pump();
+    EXPECT_EQ(List().ViewStyle(), TViewStyle::vsReport);
+    SetFocus(tree.Handle());
+    PressKey(VK_F10, {VK_SHIFT});
+    PressKey('G');
+    Pump();
+    EXPECT_EQ(List().ViewStyle(), TViewStyle::vsReport);
+    EXPECT_EQ(tree.GetCurrentPath(), Folder.Path());
 }
 
 }  // namespace
