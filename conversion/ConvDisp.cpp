@@ -1,6 +1,9 @@
 #include "conversion/ConvDisp.h"
 
+#include "conversion/FileConversion.h"
+#include "conversion/FileStore.h"
 #include "conversion/Messages.h"
+#include "conversion/SystemCodePage.h"
 #include "conversion/Util.h"
 #include "vcl/Application.h"
 #include "vcl/StringList.h"
@@ -86,8 +89,13 @@ void TConvDispDlg::ShowProgress(const std::string& caption, int k, int n)
     const int percent = n > 0 ? static_cast<int>(static_cast<long long>(k) * 100 / n) : 100;
     FileNameSText->SetCaption(caption);
     FileNumSText->SetCaption(std::to_string(k) + "/" + std::to_string(n));
-    ProgDisp->SetCaption(std::to_string(percent) + "%");
-    ProgressBar->SetPosition(percent);
+    // Every control shown costs a repaint, dear under Wine: the percentage
+    // changes at most a hundred times a run, the name and counter every file.
+    if (percent != FShownPercent) {
+        FShownPercent = percent;
+        ProgDisp->SetCaption(std::to_string(percent) + "%");
+        ProgressBar->SetPosition(percent);
+    }
     if (HandleAllocated()) UpdateWindow(Handle());
 }
 
@@ -101,6 +109,29 @@ public:
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 };
+
+// What every file of a run shares: the keys, the code page's lead bytes and
+// one read buffer (a page's bytes are not allocated anew for each file).
+struct TRunConversion : ConversionObserver {
+    explicit TRunConversion(const TStringList& keywords)
+        : Keys(MakeLinkKeys(keywords.Items())), Lead(SystemLeadBytes())
+    {
+        Context.Observer = this;
+        Context.Buffer = &Buffer;
+    }
+    // The windows keep answering while a long page is read.
+    void KeepAlive() override { Application->ProcessMessagesIfDue(); }
+
+    std::vector<std::string> Keys;
+    LeadBytes Lead;
+    TFileBytes Buffer;
+    TConversionContext Context;
+};
+
+void ConvertRunFile(const std::string& path, const TRunConversion& run)
+{
+    ConvertFileInPlace(path, run.Keys, run.Lead, run.Context);
+}
 
 }  // namespace
 
@@ -128,6 +159,7 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
     dialog.FolderNameSText->SetCaption(folder);
     dialog.Show();
 
+    TRunConversion run(keywords);
     bool cancelled = false;
     int k = 0;
     for (const TConversionItem& item : items) {
@@ -140,7 +172,7 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
         const std::string path = JoinFolderFile(folder, item.FileName.empty() ? item.Caption : item.FileName);
         if (!IsFolderPath(path)) {
             dialog.ShowProgress(item.Caption, k, n);
-            ConvertFile(path, keywords);
+            ConvertRunFile(path, run);
         }
         Application->ProcessMessages();
     }

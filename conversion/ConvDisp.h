@@ -40,6 +40,7 @@ public:
 private:
     void CancelButtonClick(TWinControl* sender);
     bool FRunEnded = false;
+    int FShownPercent = -1;
 };
 
 // One item of the file list: its caption, its name in the file system (may be
