@@ -14,52 +14,60 @@
 namespace {
 
 #ifdef _WIN32
-constexpr char kSeparator = '\\';
-#else
-constexpr char kSeparator = '/';
-#endif
+using TName = std::wstring;  // how the file system names an entry
 
 std::string Join(const std::string& folder, const std::string& name)
 {
-#ifdef _WIN32
     // The last byte may be the second half of a double-byte character.
     const bool endsInSeparator = EndsWithBackslash(folder, SystemLeadBytes()) || (!folder.empty() && folder.back() == '/');
-#else
-    const bool endsInSeparator = !folder.empty() && folder.back() == '/';
-#endif
-    if (endsInSeparator) return folder + name;
-    return folder + kSeparator + name;
+    return endsInSeparator ? folder + name : folder + '\\' + name;
 }
 
+TFilePath Join(const TFilePath& folder, const std::wstring& name)
+{
+    const std::wstring& wide = folder.Wide();
+    const bool endsInSeparator = !wide.empty() && (wide.back() == L'\\' || wide.back() == L'/');
+    return TFilePath(endsInSeparator ? wide + name : wide + L'\\' + name, Join(folder.Shown(), WideToAnsi(name)));
+}
+#else
+using TName = std::string;
+
+TFilePath Join(const TFilePath& folder, const std::string& name)
+{
+    const std::string& path = folder.Shown();
+    return (!path.empty() && path.back() == '/') ? path + name : path + '/' + name;
+}
+#endif
+
 struct Entry {
-    std::string Name;
+    TName Name;
     bool Folder = false;
     bool Link = false;
 };
 
 // The folder's entries, or false when it can't be read.
-bool ReadFolder(const std::string& folder, std::vector<Entry>& entries)
+bool ReadFolder(const TFilePath& folder, std::vector<Entry>& entries)
 {
 #ifdef _WIN32
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(Join(folder, "*").c_str(), &data);
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(Join(folder, L"*").Wide().c_str(), &data);
     if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
-        const std::string name = data.cFileName;
-        if (name == "." || name == "..") continue;
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
         entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (FindNextFileA(find, &data));
+    } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;
 #else
-    DIR* dir = opendir(folder.c_str());
+    DIR* dir = opendir(folder.Shown().c_str());
     if (!dir) return false;
     while (const dirent* entry = readdir(dir)) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
-        if (lstat(Join(folder, name).c_str(), &st) != 0) continue;
+        if (lstat(Join(folder, name).Shown().c_str(), &st) != 0) continue;
         entries.push_back({name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)});
     }
     closedir(dir);
@@ -67,42 +75,51 @@ bool ReadFolder(const std::string& folder, std::vector<Entry>& entries)
 #endif
 }
 
+template <typename TString>
+bool HasHtmlExtensionOf(const TString& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == TString::npos) return false;
+    std::string extension;
+    for (std::size_t i = dot; i < name.size(); ++i) {
+        const auto c = name[i];
+        if (static_cast<unsigned long>(c) > 0x7F) return false;
+        extension += static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
+    }
+    return extension == ".html" || extension == ".htm" || extension == ".shtml";
+}
+
 }  // namespace
 
-TPathKind KindOfPath(const std::string& path)
+TPathKind KindOfPath(const TFilePath& path)
 {
 #ifdef _WIN32
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.Wide().c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return TPathKind::Missing;
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? TPathKind::Folder : TPathKind::File;
 #else
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return TPathKind::Missing;
+    if (stat(path.Shown().c_str(), &st) != 0) return TPathKind::Missing;
     return S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::File;
 #endif
 }
 
 bool HasHtmlExtension(const std::string& name)
 {
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos) return false;
-    std::string extension = name.substr(dot);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-    return extension == ".html" || extension == ".htm" || extension == ".shtml";
+    return HasHtmlExtensionOf(name);
 }
 
-void ListHtmlFiles(const std::string& folder, bool recursive, std::vector<std::string>& files,
+void ListHtmlFiles(const TFilePath& folder, bool recursive, std::vector<TFilePath>& files,
                    std::vector<std::string>& unreadable)
 {
     std::vector<Entry> entries;
     if (!ReadFolder(folder, entries)) {
-        unreadable.push_back(folder);
+        unreadable.push_back(folder.Shown());
         return;
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
     for (const Entry& entry : entries)
-        if (!entry.Folder && !entry.Link && HasHtmlExtension(entry.Name)) files.push_back(Join(folder, entry.Name));
+        if (!entry.Folder && !entry.Link && HasHtmlExtensionOf(entry.Name)) files.push_back(Join(folder, entry.Name));
     if (!recursive) return;
     for (const Entry& entry : entries)
         if (entry.Folder && !entry.Link) ListHtmlFiles(Join(folder, entry.Name), true, files, unreadable);

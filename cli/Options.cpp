@@ -20,9 +20,12 @@ const char kCliUsage[] =
     "                       932 (default; Japanese double-byte text, Shift_JIS) or\n"
     "                       utf-8 (UTF-8 and single-byte code pages)\n"
     "  -h, --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when every file was handled, 1 when a file failed (the others\n"
     "are still converted), 2 on a usage error.\n";
+
+const char kCliVersion[] = "hrefmend " HREFMEND_VERSION "\n";
 
 namespace {
 
@@ -49,6 +52,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
         const std::string& arg = args[i];
         if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
             options.Paths.push_back(arg);
+            options.PathArgs.push_back(i);
         } else if (arg == "--") {
             optionsEnded = true;
         } else if (arg == "-n" || arg == "--dry-run") {
@@ -61,6 +65,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             options.Quiet = true;
         } else if (arg == "-h" || arg == "--help") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else if (arg == "--codepage") {
             if (i + 1 >= args.size()) {
                 error = "--codepage needs a value (932 or utf-8)";
@@ -85,7 +91,7 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             return false;
         }
     }
-    if (!options.Help && options.Paths.empty()) {
+    if (!options.Help && !options.Version && options.Paths.empty()) {
         error = "no PATH given";
         return false;
     }

@@ -10,8 +10,10 @@ struct CliOptions {
     bool Diff = false;
     bool Quiet = false;
     bool Help = false;
+    bool Version = false;
     bool CodePage932 = true;  // false: UTF-8 and single-byte code pages
     std::vector<std::string> Paths;
+    std::vector<std::size_t> PathArgs;  // where each of Paths stands among the arguments
 };
 
 // Parses the arguments after the program name. On a usage error returns false
@@ -19,3 +21,4 @@ struct CliOptions {
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
 
 extern const char kCliUsage[];
+extern const char kCliVersion[];

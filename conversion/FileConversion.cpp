@@ -14,7 +14,7 @@ public:
 
 }  // namespace
 
-FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
+FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector<std::string>& keys,
                                         const LeadBytes& lead, const TConversionContext& context)
 {
     ConversionObserver* observer = context.Observer;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/FileStorePath.h"
 #include "conversion/LineModel.h"
 
 struct FileConversionResult {
@@ -28,6 +29,6 @@ struct TConversionContext {
     TDeferredCommits* Deferred = nullptr;  // new contents put in place in batches
 };
 
-// Raises EFileError. `keys` as MakeLinkKeys gives them.
-FileConversionResult ConvertFileInPlace(const std::string& path, const std::vector<std::string>& keys,
+// Raises EFileError, naming the file by its shown path. `keys` as MakeLinkKeys gives them.
+FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector<std::string>& keys,
                                         const LeadBytes& lead, const TConversionContext& context = {});

@@ -20,3 +20,8 @@ EFileError::EFileError(TKind kind, std::string path, int systemError)
     : Exception(MessageFor(kind, path)), FKind(kind), FPath(std::move(path)), FSystemError(systemError)
 {
 }
+
+EFileError::EFileError(TKind kind, std::string path, std::string reason)
+    : Exception(MessageFor(kind, path)), FKind(kind), FPath(std::move(path)), FSystemError(0), FReason(std::move(reason))
+{
+}

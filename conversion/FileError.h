@@ -14,13 +14,17 @@ public:
     };
 
     EFileError(TKind kind, std::string path, int systemError);
+    // A failure the system has no code for (a path that names no regular file).
+    EFileError(TKind kind, std::string path, std::string reason);
 
     TKind Kind() const { return FKind; }
     const std::string& Path() const { return FPath; }
-    int SystemError() const { return FSystemError; }  // errno, or GetLastError on Windows
+    int SystemError() const { return FSystemError; }  // errno, or GetLastError on Windows; 0 with a Reason
+    const std::string& Reason() const { return FReason; }
 
 private:
     TKind FKind;
     std::string FPath;
     int FSystemError;
+    std::string FReason;
 };

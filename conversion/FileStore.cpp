@@ -7,7 +7,7 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-SafeFileWriter::SafeFileWriter(std::string path) : FPath(std::move(path)) {}
+SafeFileWriter::SafeFileWriter(TFilePath path) : FPath(std::move(path)) {}
 
 SafeFileWriter::~SafeFileWriter() = default;  // TImpl's destructor removes an uncommitted temporary file
 

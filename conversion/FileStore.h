@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "conversion/FileError.h"
+#include "conversion/FileStorePath.h"
 #include "conversion/LineModel.h"
 
 // A file's bytes, in a buffer that is neither zero-filled first nor grown by copying.
@@ -39,7 +40,7 @@ private:
 
 // Reads the file's bytes into `bytes`. The file is opened for reading only, and
 // other programs may read it meanwhile but not write it. Raises EFileError(OpenRead).
-void ReadFileBytes(const std::string& path, TFileBytes& bytes);
+void ReadFileBytes(const TFilePath& path, TFileBytes& bytes);
 
 // New contents waiting to take the place of old ones. Flushing each file to
 // disk on its own costs a disk round trip per file; a batch is flushed with
@@ -53,9 +54,13 @@ public:
     TDeferredCommits& operator=(const TDeferredCommits&) = delete;
 
     std::size_t Pending() const { return FEntries.size(); }
+    struct TFailure {
+        std::size_t Index;  // of the content among those pending, in the order they were handed over
+        EFileError Error;
+    };
     // Flushes the pending contents to disk and puts each in place; returns the
-    // errors of those that could not be (their old files stay as they were).
-    std::vector<EFileError> CommitAll();
+    // failures of those that could not be (their old files stay as they were).
+    std::vector<TFailure> CommitAll();
 
 private:
     friend class SafeFileWriter;
@@ -72,7 +77,7 @@ private:
 // its temporary file.
 class SafeFileWriter final : public TextWriter {
 public:
-    explicit SafeFileWriter(std::string path);
+    explicit SafeFileWriter(TFilePath path);
     ~SafeFileWriter() override;
     SafeFileWriter(const SafeFileWriter&) = delete;
     SafeFileWriter& operator=(const SafeFileWriter&) = delete;
@@ -93,7 +98,7 @@ private:
     struct TImpl;
     void Flush();
 
-    std::string FPath;
+    TFilePath FPath;
     std::unique_ptr<TImpl> FImpl;
     std::string FBuffer;
     std::uint64_t FBytesWritten = 0;

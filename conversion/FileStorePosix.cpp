@@ -46,9 +46,15 @@ std::string NameOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-}  // namespace
-
-namespace {
+// Why a path that is no regular file can't be converted, in a person's words.
+std::string NotRegularReason(mode_t mode)
+{
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
+    if (S_ISFIFO(mode)) return "is a named pipe, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    return "is not a regular file";
+}
 
 // Reads into [at, capacity) of `bytes` until the end of the file or the buffer; returns the new size.
 std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::string& path)
@@ -65,13 +71,16 @@ std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::strin
 
 }  // namespace
 
-void ReadFileBytes(const std::string& path, TFileBytes& bytes)
+void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    const std::string& path = filePath.Shown();
+    // Without blocking: opening a named pipe would wait for a writer for ever.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (fd.Get() < 0) throw EFileError(TKind::OpenRead, path, errno);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) throw EFileError(TKind::OpenRead, path, errno);
-    if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, NotRegularReason(st.st_mode));
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
 
     // One byte more than the size tells, without a second read, whether the end was reached.
     bytes.Reserve(static_cast<std::size_t>(st.st_size) + 1);
@@ -85,42 +94,51 @@ void ReadFileBytes(const std::string& path, TFileBytes& bytes)
     bytes.SetSize(size);
 }
 
-SafeFileWriter::TImpl::TImpl(const std::string& path) : Path(path)
+SafeFileWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
 {
+    const std::string& path = Path;
     // A symbolic link keeps pointing at the converted file: write where it leads.
     char resolved[PATH_MAX];
     Target = ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
 
     struct stat st {};
     if (::stat(Target.c_str(), &st) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
-    if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenWrite, Path, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenWrite, Path, NotRegularReason(st.st_mode));
     // A file without the owner's write bit is read-only, even to the superuser.
     if (!(st.st_mode & S_IWUSR)) throw EFileError(TKind::OpenWrite, Path, EACCES);
     {
-        UniqueFd probe(::open(Target.c_str(), O_WRONLY | O_CLOEXEC));
+        UniqueFd probe(::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
         if (probe.Get() < 0) throw EFileError(TKind::OpenWrite, Path, errno);
     }
 
     std::string pattern = FolderOf(Target) + "/." + NameOf(Target) + ".hrefmend-XXXXXX";
-    File = ::mkstemp(pattern.data());
-    if (File < 0) throw EFileError(TKind::OpenWrite, Path, errno);
-    TempPath = pattern;
-    ::fchmod(File, st.st_mode & 07777);
-    if (::fchown(File, st.st_uid, st.st_gid) != 0) {
+    Temp.File = ::mkstemp(pattern.data());
+    if (Temp.File < 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    Temp.Path = pattern;
+    ::fchmod(Temp.File, st.st_mode & 07777);
+    if (::fchown(Temp.File, st.st_uid, st.st_gid) != 0) {
         // Only the superuser may give a file away; the owner's own file keeps its owner anyway.
     }
 }
 
-SafeFileWriter::TImpl::~TImpl()
+TTempFile::~TTempFile()
 {
-    if (File >= 0) ::close(File);
-    if (!Committed && !TempPath.empty()) ::unlink(TempPath.c_str());
+    Close();
+    if (!HandedOn && !Path.empty()) ::unlink(Path.c_str());
+}
+
+bool TTempFile::Close()
+{
+    if (File < 0) return true;
+    const int fd = File;
+    File = -1;
+    return ::close(fd) == 0;
 }
 
 void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(File, bytes.data(), bytes.size());
+        const ssize_t n = ::write(Temp.File, bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw EFileError(TKind::WriteFailed, Path, n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -129,11 +147,9 @@ void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
 
 void SafeFileWriter::TImpl::Defer(TDeferredCommits& deferred)
 {
-    const int fd = File;
-    File = -1;
-    if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
-    deferred.FEntries.push_back({Path, Target, TempPath});
-    Committed = true;  // the batch owns the temporary file now
+    if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
+    deferred.FEntries.push_back({Path, Target, Temp.Path});
+    Temp.HandedOn = true;  // the batch owns the temporary file now
 }
 
 TDeferredCommits::~TDeferredCommits()
@@ -141,9 +157,9 @@ TDeferredCommits::~TDeferredCommits()
     for (const TEntry& entry : FEntries) ::unlink(entry.Temp.c_str());
 }
 
-std::vector<EFileError> TDeferredCommits::CommitAll()
+std::vector<TDeferredCommits::TFailure> TDeferredCommits::CommitAll()
 {
-    std::vector<EFileError> errors;
+    std::vector<TFailure> errors;
     if (FEntries.empty()) return errors;
     // One sync per file system holding a pending file: every new content is on
     // disk before any takes its old one's place.
@@ -155,7 +171,8 @@ std::vector<EFileError> TDeferredCommits::CommitAll()
         UniqueFd fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd.Get() >= 0 && ::syncfs(fd.Get()) == 0) synced.push_back(st.st_dev);
     }
-    for (const TEntry& entry : FEntries) {
+    for (std::size_t index = 0; index < FEntries.size(); ++index) {
+        const TEntry& entry = FEntries[index];
         struct stat st {};
         const bool onDisk = ::stat(entry.Temp.c_str(), &st) == 0 &&
                             std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
@@ -163,13 +180,13 @@ std::vector<EFileError> TDeferredCommits::CommitAll()
             // Its file system could not be synced as a whole: this file on its own.
             UniqueFd fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
             if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) {
-                errors.emplace_back(TKind::WriteFailed, entry.Path, errno);
+                errors.push_back({index, EFileError(TKind::WriteFailed, entry.Path, errno)});
                 ::unlink(entry.Temp.c_str());
                 continue;
             }
         }
         if (::rename(entry.Temp.c_str(), entry.Target.c_str()) != 0) {
-            errors.emplace_back(TKind::OpenWrite, entry.Path, errno);
+            errors.push_back({index, EFileError(TKind::OpenWrite, entry.Path, errno)});
             ::unlink(entry.Temp.c_str());
         }
     }
@@ -179,12 +196,10 @@ std::vector<EFileError> TDeferredCommits::CommitAll()
 
 void SafeFileWriter::TImpl::Commit()
 {
-    if (::fsync(File) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
-    const int fd = File;
-    File = -1;
-    if (::close(fd) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
-    if (::rename(TempPath.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    if (::fsync(Temp.File) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
+    if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
+    if (::rename(Temp.Path.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
     // The folder is not synced: should the rename not reach the disk, the old
     // content is still there, whole.
-    Committed = true;
+    Temp.HandedOn = true;
 }

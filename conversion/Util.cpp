@@ -16,10 +16,28 @@ std::string JoinFolderFile(const std::string& folder, const std::string& name)
     return folder + "\\" + name;
 }
 
+std::wstring JoinFolderFile(const std::wstring& folder, const std::wstring& name)
+{
+    if (folder.empty()) return std::wstring();
+    if (folder.back() == L'\\') return folder + name;
+    return folder + L'\\' + name;
+}
+
 bool IsFolderPath(const std::string& path)
 {
     // A failed call answers INVALID_FILE_ATTRIBUTES, all bits set: a folder.
     return (GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsFolderPath(const std::wstring& path)
+{
+    return (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsExistingFolder(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 namespace {
@@ -34,7 +52,7 @@ public:
 
 }  // namespace
 
-void ConvertFile(const std::string& path, const TStringList& keywords)
+void ConvertFile(const TFilePath& path, const TStringList& keywords)
 {
     KeepWindowsAlive observer;
     TConversionContext context;

@@ -1,5 +1,7 @@
 # Sourced by the scripts: folders, and the Wine environment of the build.
-# The Wine prefix is private to the build folder.
+# The Wine prefix is private to the build folder. The tests and the program's
+# own run each have one (HREFMEND_PREFIX_NAME, set by scripts/run), so a run
+# never starts in the tests' folders with their saved settings.
 HREFMEND_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 HREFMEND_BUILD=${HREFMEND_BUILD:-$HREFMEND_ROOT/build}
 
@@ -15,7 +17,7 @@ else
 fi
 HREFMEND_WIN_BUILD=$HREFMEND_BUILD/$HREFMEND_WINE_ARCH
 
-export WINEPREFIX=$HREFMEND_BUILD/wineprefix-$HREFMEND_WINE_ARCH
+export WINEPREFIX=$HREFMEND_BUILD/${HREFMEND_PREFIX_NAME:-wineprefix}-$HREFMEND_WINE_ARCH
 export WINEARCH=$HREFMEND_WINE_ARCH
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
@@ -25,8 +27,19 @@ export LC_ALL=ja_JP.UTF-8
 export TZ=${TZ:-UTC}
 mkdir -p "$XDG_DATA_HOME/Trash"
 
+# Wine draws the title bar's buttons with the Marlett font; a prefix that can't
+# find it shows them as "0", "1" and "r". The system's copy (fonts-wine) is
+# not where Wine looks, so the prefix gets one of its own.
+hrefmend_wine_fonts() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts font
+  for font in /usr/share/wine/fonts/marlett.ttf; do
+    [ -f "$font" ] && [ ! -e "$fonts/${font##*/}" ] && mkdir -p "$fonts" && cp "$font" "$fonts/"
+  done
+  return 0
+}
+
 hrefmend_wine_prefix() {
-  [ -f "$WINEPREFIX/.hrefmend-ready" ] && return 0
+  [ -f "$WINEPREFIX/.hrefmend-ready" ] && { hrefmend_wine_fonts; return 0; }
   echo "setting up the Wine prefix $WINEPREFIX"
   "$HREFMEND_WINE" wineboot -i >/dev/null 2>&1
   wineserver -w
@@ -42,6 +55,7 @@ hrefmend_wine_prefix() {
   # The desktop does not show the Unix root.
   "$HREFMEND_WINE" reg delete 'HKLM\Software\Microsoft\Windows\CurrentVersion\Explorer\Desktop\Namespace\{9D20AAE8-0625-44B0-9CA7-71889C2254D9}' /f >/dev/null 2>&1
   wineserver -w
+  hrefmend_wine_fonts
   touch "$WINEPREFIX/.hrefmend-ready"
 }
 

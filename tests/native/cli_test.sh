@@ -46,6 +46,19 @@ check "failure names the path" grep -q "ro.html: cannot be opened for writing" <
 check "missing file named" grep -q "missing.html: cannot be opened for reading" <<<"$out"
 check "goes on after a failure" cmp -s "$dir/ok.html" <(printf '<a href="r.html">\r\n')
 
+# Named pipes and devices are not pages: reported with their reason, never waited on.
+mkdir "$dir/pipes"; mkfifo "$dir/pipes/x.html"; printf '<a href="q/r.html">' > "$dir/pipes/y.html"
+for args in "-r $dir/pipes" "-n -r $dir/pipes" "$dir/pipes/x.html"; do
+  out=$(timeout 10 "$hrefmend" $args 2>&1); rc=$?
+  check "a named pipe fails without waiting ($args)" test $rc -eq 1
+  check "a named pipe is named as one ($args)" grep -q "x.html: cannot be opened for reading: is a named pipe" <<<"$out"
+done
+check "a walk goes on past a named pipe" cmp -s "$dir/pipes/y.html" <(printf '<a href="r.html">\r\n')
+out=$(timeout 10 "$hrefmend" /dev/null 2>&1); rc=$?
+check "a device is named as one" grep -q "/dev/null: cannot be opened for reading: is a device" <<<"$out"
+
+check "version" bash -c "'$hrefmend' --version | grep -qx 'hrefmend [0-9.]*'"
+
 "$hrefmend" >/dev/null 2>&1; rc=$?
 check "no path is a usage error" test $rc -eq 2
 "$hrefmend" --bogus x >/dev/null 2>&1; rc=$?

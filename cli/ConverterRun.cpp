@@ -1,0 +1,206 @@
+#include "cli/ConverterRun.h"
+
+#include <cstring>
+#include <functional>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <time.h>
+#include <unistd.h>
+#endif
+
+#include "conversion/FileError.h"
+
+namespace {
+
+// New contents go in place in batches, one disk flush for each batch.
+constexpr std::size_t kBatchFiles = 256;
+
+// Milliseconds on a clock that only goes forward. (<chrono> is kept out: its
+// texts do not compile in the program's code page.)
+std::uint64_t MonotonicMilliseconds()
+{
+#ifdef _WIN32
+    return GetTickCount64();
+#else
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 + static_cast<std::uint64_t>(now.tv_nsec) / 1000000;
+#endif
+}
+
+bool IsTerminal(std::FILE* stream)
+{
+#ifdef _WIN32
+    return _isatty(_fileno(stream)) != 0;
+#else
+    return isatty(fileno(stream)) != 0;
+#endif
+}
+
+std::string SystemErrorText(int code)
+{
+#ifdef _WIN32
+    char text[512] = "";
+    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code), 0,
+                   text, sizeof text, nullptr);
+    std::string result = text;
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r' || result.back() == ' '))
+        result.pop_back();
+    return result.empty() ? "error " + std::to_string(code) : result;
+#else
+    return std::strerror(code);
+#endif
+}
+
+class DiffPrinter final : public ConversionObserver {
+public:
+    DiffPrinter(const std::string& path, std::FILE* out, std::function<void()> beforeLine)
+        : FPath(path), FOut(out), FBeforeLine(std::move(beforeLine))
+    {
+    }
+    void LineChanged(std::uint64_t lineNumber, std::string_view before, std::string_view after) override
+    {
+        FBeforeLine();
+        std::fprintf(FOut, "%s:%llu\n-%.*s\n+%.*s\n", FPath.c_str(), static_cast<unsigned long long>(lineNumber),
+                     static_cast<int>(before.size()), before.data(), static_cast<int>(after.size()), after.data());
+    }
+
+private:
+    const std::string& FPath;
+    std::FILE* FOut;
+    std::function<void()> FBeforeLine;
+};
+
+}  // namespace
+
+std::string DescribeFailure(const EFileError& error)
+{
+    const char* what = "cannot be written back";
+    switch (error.Kind()) {
+    case EFileError::TKind::OpenRead: what = "cannot be opened for reading"; break;
+    case EFileError::TKind::OpenWrite: what = "cannot be opened for writing"; break;
+    case EFileError::TKind::WriteFailed: what = "write failed part-way (the file is unchanged)"; break;
+    }
+    const std::string reason = error.Reason().empty() ? SystemErrorText(error.SystemError()) : error.Reason();
+    return error.Path() + ": " + what + ": " + reason;
+}
+
+TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FILE* err)
+    : FOptions(options), FOut(out), FErr(err),
+      FLead(options.CodePage932 ? LeadBytes::CodePage932() : LeadBytes::None()),
+      FKeys(MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"})), FProgressEnabled(!options.Quiet && IsTerminal(err)),
+      FStart(MonotonicMilliseconds())
+{
+}
+
+void TConverterRun::ReportFolderFailure(const std::string& folder)
+{
+    ReportFailure(folder + ": folder cannot be read");
+}
+
+void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
+{
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        ShowProgress(i, files.size());
+        Convert(files[i]);
+        if (FDeferred.Pending() >= kBatchFiles) CommitBatch();
+    }
+    CommitBatch();
+    ClearProgress();
+}
+
+void TConverterRun::Convert(const TFilePath& file)
+{
+    const std::string& path = file.Shown();
+    DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
+    const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
+    const std::size_t waitingBefore = FDeferred.Pending();
+    try {
+        const FileConversionResult result =
+            ConvertFileInPlace(file, FKeys, FLead, {FOptions.Diff ? &diff : nullptr, mode, &FBuffer, &FDeferred});
+        ++FTotals.Read;
+        FTotals.BytesRead += result.BytesRead;
+        if (!result.Changed) return;
+        if (FDeferred.Pending() > waitingBefore) {
+            FWaiting.push_back({path, result});  // reported once it is in place
+        } else {
+            ReportChanged({path, result});
+        }
+    } catch (const EFileError& failure) {
+        ReportFailure(DescribeFailure(failure));
+    } catch (const std::bad_alloc&) {
+        ReportFailure(path + ": not enough memory to hold the file");
+    }
+}
+
+void TConverterRun::CommitBatch()
+{
+    const std::vector<TDeferredCommits::TFailure> failures = FDeferred.CommitAll();
+    std::vector<bool> failed(FWaiting.size(), false);
+    for (const TDeferredCommits::TFailure& failure : failures) {
+        if (failure.Index < failed.size()) failed[failure.Index] = true;
+        ReportFailure(DescribeFailure(failure.Error));
+    }
+    for (std::size_t i = 0; i < FWaiting.size(); ++i)
+        if (!failed[i]) ReportChanged(FWaiting[i]);
+    FWaiting.clear();
+}
+
+void TConverterRun::ReportChanged(const TChange& change)
+{
+    ++FTotals.Changed;
+    FTotals.Links += change.Result.LinksRewritten;
+    FTotals.BytesWritten += change.Result.BytesWritten;
+    if (FOptions.Quiet) return;
+    ClearProgress();
+    std::fprintf(FOut, "%s %s (%llu link%s)\n", FOptions.DryRun ? "would change" : "changed", change.Path.c_str(),
+                 static_cast<unsigned long long>(change.Result.LinksRewritten),
+                 change.Result.LinksRewritten == 1 ? "" : "s");
+}
+
+void TConverterRun::ReportFailure(const std::string& text)
+{
+    ++FTotals.Failed;
+    ClearProgress();
+    std::fprintf(FErr, "hrefmend: %s\n", text.c_str());
+}
+
+void TConverterRun::PrintSummary() const
+{
+    if (FOptions.Quiet) return;
+    const TRunTotals& t = FTotals;
+    std::fprintf(FOut,
+                 "%llu file%s read, %llu %schanged, %llu failed, %llu link%s rewritten, %llu bytes read, %llu bytes %s\n",
+                 static_cast<unsigned long long>(t.Read), t.Read == 1 ? "" : "s",
+                 static_cast<unsigned long long>(t.Changed), FOptions.DryRun ? "would be " : "",
+                 static_cast<unsigned long long>(t.Failed), static_cast<unsigned long long>(t.Links),
+                 t.Links == 1 ? "" : "s", static_cast<unsigned long long>(t.BytesRead),
+                 static_cast<unsigned long long>(t.BytesWritten), FOptions.DryRun ? "to write" : "written");
+}
+
+// A progress line on the terminal for runs long enough to need one.
+void TConverterRun::ShowProgress(std::size_t done, std::size_t total)
+{
+    if (!FProgressEnabled) return;
+    const std::uint64_t now = MonotonicMilliseconds();
+    if (now - FStart < 500 || now - FLastProgress < 100) return;
+    FLastProgress = now;
+    constexpr int kWidth = 30;
+    const int filled = total ? static_cast<int>(done * kWidth / total) : kWidth;
+    std::fprintf(FErr, "\r[%s%s] %3d%% %zu/%zu files", std::string(filled, '#').c_str(),
+                 std::string(kWidth - filled, ' ').c_str(), total ? static_cast<int>(done * 100 / total) : 100, done,
+                 total);
+    std::fflush(FErr);
+    FProgressShown = true;
+}
+
+void TConverterRun::ClearProgress()
+{
+    if (!FProgressShown) return;
+    std::fprintf(FErr, "\r%*s\r", 60, "");
+    std::fflush(FErr);
+    FProgressShown = false;
+}

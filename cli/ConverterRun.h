@@ -1,0 +1,64 @@
+// One run of the command-line converter over a list of files: converting,
+// putting new contents in place in batches, and reporting each file and the totals.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/Options.h"
+#include "conversion/FileConversion.h"
+#include "conversion/FileStore.h"
+
+struct TRunTotals {
+    std::uint64_t Read = 0, Changed = 0, Failed = 0, Links = 0, BytesRead = 0, BytesWritten = 0;
+};
+
+class TConverterRun {
+public:
+    // Reports go to `out` (changed files, diffs, the summary) and `err`
+    // (failures, the progress line when `err` is a terminal).
+    TConverterRun(const CliOptions& options, std::FILE* out, std::FILE* err);
+    TConverterRun(const TConverterRun&) = delete;
+    TConverterRun& operator=(const TConverterRun&) = delete;
+
+    // Counts a failure that happened before conversion (a folder that can't be read).
+    void ReportFolderFailure(const std::string& folder);
+    // Converts the files; a file is reported changed, and counted, once its new
+    // content is in place.
+    void ConvertAll(const std::vector<TFilePath>& files);
+    // Converts one file; its new content may wait for the batch.
+    void Convert(const TFilePath& file);
+    // Puts the waiting new contents in place and reports them.
+    void CommitBatch();
+    void PrintSummary() const;
+    const TRunTotals& Totals() const { return FTotals; }
+
+private:
+    struct TChange {
+        std::string Path;
+        FileConversionResult Result;
+    };
+    void ReportChanged(const TChange& change);
+    void ReportFailure(const std::string& text);
+    void ShowProgress(std::size_t done, std::size_t total);
+    void ClearProgress();
+
+    const CliOptions& FOptions;
+    std::FILE* FOut;
+    std::FILE* FErr;
+    const LeadBytes FLead;
+    const std::vector<std::string> FKeys;
+    TFileBytes FBuffer;
+    TDeferredCommits FDeferred;
+    std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
+    TRunTotals FTotals;
+    bool FProgressEnabled;
+    bool FProgressShown = false;
+    std::uint64_t FStart;
+    std::uint64_t FLastProgress = 0;
+};
+
+// The text for a failure: the path, what failed and the system's reason.
+std::string DescribeFailure(const EFileError& error);

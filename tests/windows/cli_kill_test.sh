@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The Windows console converter killed at random moments while it rewrites a
+# large page: whenever it dies, the page is whole under its name, with its old
+# content or its new one. Usage: cli_kill_test.sh HREFMEND_EXE [KILLS]
+set -u
+exe=$1
+kills=${2:-24}
+. "$(dirname "$0")/../../scripts/lib/env.sh"
+hrefmend_wine_start
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# About 4 MB of links that all change.
+awk 'BEGIN { for (i = 0; i < 100000; i++) printf "<a href=\"dir/sub/page%d.html\">x</a>\n", i % 97 }' > "$dir/old.html"
+cp "$dir/old.html" "$dir/page.html"
+start=$(date +%s%N)
+"$HREFMEND_WINE" "$exe" -q "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 || { cat "$dir/log"; exit 1; }
+run_ms=$(( ($(date +%s%N) - start) / 1000000 ))
+mv "$dir/page.html" "$dir/new.html"
+cmp -s "$dir/old.html" "$dir/new.html" && { echo "the page did not change"; exit 1; }
+
+# The kills home in on the moment the new content takes the old one's place:
+# a kill that finds the page new moves the next one earlier, one that finds it
+# old moves it later, each by a random amount that shrinks as they go.
+failures=0 leftovers=0 olds=0 news=0
+aim_ms=$(( run_ms * 3 / 4 )) step_ms=$(( run_ms / 4 ))
+for i in $(seq "$kills"); do
+  cp "$dir/old.html" "$dir/page.html"
+  delay_ms=$(( aim_ms + (RANDOM % (2 * step_ms + 1)) - step_ms ))
+  [ "$delay_ms" -lt 0 ] && delay_ms=0
+  "$HREFMEND_WINE" "$exe" -q "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 &
+  pid=$!
+  sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  if [ ! -e "$dir/page.html" ]; then
+    echo "FAIL kill $i after $delay_ms ms: no file under the page's name"; failures=$((failures + 1))
+  elif ! cmp -s "$dir/page.html" "$dir/old.html" && ! cmp -s "$dir/page.html" "$dir/new.html"; then
+    echo "FAIL kill $i after $delay_ms ms: the page is neither old nor new"; failures=$((failures + 1))
+  elif cmp -s "$dir/page.html" "$dir/new.html"; then
+    news=$((news + 1)); aim_ms=$(( delay_ms - step_ms / 2 ))
+  else
+    olds=$((olds + 1)); aim_ms=$(( delay_ms + step_ms / 2 ))
+  fi
+  step_ms=$(( step_ms * 7 / 8 )); [ "$step_ms" -lt 5 ] && step_ms=5
+  # A killed run may leave its new content beside the page; that is all it may leave.
+  for f in "$dir"/*; do
+    case ${f##*/} in
+      old.html|new.html|page.html|log) ;;
+      hmd*.tmp) leftovers=$((leftovers + 1)); rm -f "$f" ;;
+      *) echo "FAIL kill $i: left ${f##*/}"; failures=$((failures + 1)); rm -f "$f" ;;
+    esac
+  done
+done
+echo "kill test: $kills kills over a run of $run_ms ms ($olds found the old page, $news the new one;" \
+  "$leftovers temporary files left by killed runs), $failures failed"
+[ "$failures" -eq 0 ]
