@@ -14,7 +14,8 @@ std::string LocaleText(LCTYPE type, const char* fallback)
     return text;
 }
 
-// Upper-cases the ASCII letters, never the second byte of a double-byte character.
+}  // namespace
+
 std::string UpperAscii(std::string text)
 {
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -24,6 +25,8 @@ std::string UpperAscii(std::string text)
     }
     return text;
 }
+
+namespace {
 
 std::string TwoDigits(unsigned value)
 {

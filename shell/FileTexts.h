@@ -24,6 +24,9 @@ std::size_t ExtensionStart(const std::string& name);
 // or 0 when there is none: where the name's last part begins.
 std::size_t LastPartStart(const std::string& name);
 
+// Upper-cases the ASCII letters, never the second byte of a double-byte character.
+std::string UpperAscii(std::string text);
+
 // Whether the item is listed: an empty mask, a folder, or an extension equal
 // to a mask entry (leading dot included) when ASCII letters are upper-cased.
 bool PassesMask(const TStringList& mask, bool folder, const std::string& parsingName);

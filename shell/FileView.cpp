@@ -2,8 +2,11 @@
 
 #include <shellapi.h>
 
+#include "shell/FileItem.h"
 #include "shell/FileTexts.h"
+#include "shell/FolderListing.h"
 #include "shell/FolderView.h"
+#include "shell/ItemKinds.h"
 #include "shell/ShellServices.h"
 #include "vcl/Cursor.h"
 #include "vcl/ViewSupport.h"
@@ -55,8 +58,16 @@ int CompareByName(TListItem* a, TListItem* b, LPARAM folder)
 int CompareBySubItem(TListItem* a, TListItem* b, LPARAM column)
 {
     if (column < 1 || column > 3) return 0;
-    const int index = static_cast<int>(column) - 1;
-    return lstrcmpA(SubItemText(a, index).c_str(), SubItemText(b, index).c_str()) * SortDirections[column];
+    const auto* x = static_cast<TFileItem*>(a);
+    const auto* y = static_cast<TFileItem*>(b);
+    int order = 0;
+    if (column == 1) order = CompareSizes(x->Facts, y->Facts);
+    else if (column == 3) order = CompareDates(x->Facts, y->Facts);
+    else {
+        const int index = static_cast<int>(column) - 1;
+        order = lstrcmpA(SubItemText(a, index).c_str(), SubItemText(b, index).c_str());
+    }
+    return order * SortDirections[column];
 }
 
 TFileView::TFileView(TComponent* owner) : TCustomListView(owner)
@@ -141,9 +152,15 @@ void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
     }
     if (FAILED(DesktopFolder->BindToObject(FFolderPidl.get(), nullptr, IID_IShellFolder,
                                              reinterpret_cast<void**>(&FShellFolder))) ||
-        !FShellFolder)
-        SHGetDesktopFolder(&FShellFolder);
-    if (FShellFolder && !IsLoading()) RefreshList();
+        !FShellFolder) {
+        FShellFolder.Reset();
+        // The desktop's own (empty) list binds to nothing: it is the desktop.
+        // Any other folder that cannot be bound shows no items, rather than
+        // the desktop's paired with a folder that is not theirs.
+        if (IsEmptyPidl(FFolderPidl.get())) SHGetDesktopFolder(&FShellFolder);
+    }
+    if (!FShellFolder) ShowNoItems();
+    else if (!IsLoading()) RefreshList();
 }
 
 void TFileView::ShowNoItems()
@@ -151,6 +168,7 @@ void TFileView::ShowNoItems()
     TUpdateLock<TListItems> lock(Items());
     Items().Clear();
     FTotalFileSize = 0;
+    FTotalFileSize64 = 0;
 }
 
 void TFileView::BeginRefresh()
@@ -173,6 +191,7 @@ void TFileView::EndRefresh()
 void TFileView::RefreshList()
 {
     FTotalFileSize = 0;
+    FTotalFileSize64 = 0;
     if (!FShellFolder) return;
     TComPtr<IEnumIDList> items;
     if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
@@ -198,53 +217,132 @@ void TFileView::RefreshList()
     if (!items) return;
     auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
     const TLocaleSeparators separators = TLocaleSeparators::User();
+    std::wstring folderPath;
+    if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
+    const TFolderListing listing(folderPath);
+    TItemKinds kinds(FShellFolder.Get(), FFolderPidl.get(), listing.Empty() ? std::wstring() : folderPath,
+                     listing.HasDesktopIni());
     for (;;) {
         LPITEMIDLIST next = nullptr;
         ULONG fetched = 0;
         if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-        AddItem(next, icons.Get(), separators);
+        AddItem(next, icons.Get(), separators, listing, kinds);
     }
     CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
 }
 
-void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators)
+struct TFileView::TPendingItem {
+    TPidl Pidl;
+    TFileFacts Facts;
+};
+
+void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
+                        const TFolderListing& listing, TItemKinds& kinds)
 {
-    TPidl item(next);
+    TPendingItem pending{TPidl(next), {}};
+    LPCITEMIDLIST item = pending.Pidl.get();
     IShellFolder* folder = FShellFolder.Get();
-    // The name in its folder, extension included: all the mask needs.
-    std::string parsingName;
-    GetDisplayName(folder, item.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, parsingName);
-    const SFGAOF attributes = AttributesOf(folder, item.get(), SFGAO_FOLDER | SFGAO_LINK);
+    // The name in its folder, extension included: all the mask needs. Asked
+    // for in UTF-16 once; the mask tests its ANSI form.
+    std::wstring wideParsingName;
+    GetWideDisplayName(folder, item, SHGDN_INFOLDER | SHGDN_FORPARSING, wideParsingName);
+    const std::string parsingName = ViewText(wideParsingName.c_str(), true);
+    const SFGAOF attributes = AttributesOf(folder, item, SFGAO_FOLDER | SFGAO_LINK);
     const bool isFolder = (attributes & SFGAO_FOLDER) != 0;
     if (!PassesMask(FMask, isFolder, parsingName)) return;
+    pending.Facts.WideName = LastWidePart(wideParsingName);
+    pending.Facts.IsFolder = isFolder;
+
+    WIN32_FIND_DATAA find{};
+    const bool found = SUCCEEDED(SHGetDataFromIDListA(folder, item, SHGDFIL_FINDDATA, &find, sizeof find));
+    int icon = -1;
+    if (icons && icons->GetIconOf(item, GIL_FORSHELL, &icon) != S_OK) icon = -1;
+    TItemLook look;
+    if (PerItemFill) TItemKinds::DescribeAlone(folder, FFolderPidl.get(), item, icon, look);
+    else {
+        // The directory's own entry is the truer one where the shell's item
+        // data is incomplete. A folder that is not in it (the desktop also
+        // shows folders of other directories) is looked at alone.
+        const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName);
+        const DWORD* fileAttributes =
+            entry ? &entry->dwFileAttributes : (found && !isFolder ? &find.dwFileAttributes : nullptr);
+        kinds.Describe(item, parsingName.substr(LastPartStart(parsingName)), pending.Facts.WideName, isFolder,
+                       fileAttributes, icon, look);
+    }
 
     TListItems::TNewItem added;
-    GetDisplayName(folder, item.get(), SHGDN_INFOLDER, added.Caption);
-    int icon = -1;
-    if (icons && icons->GetIconOf(item.get(), GIL_FORSHELL, &icon) != S_OK) icon = -1;
-    // One lookup gives the type name and, when still needed, the icon.
-    TPidl full(ConcatPidls(FFolderPidl.get(), item.get()));
-    SHFILEINFOA info{};
-    const UINT flags = SHGFI_TYPENAME | SHGFI_PIDL | (icon == -1 ? SHGFI_SYSICONINDEX : 0);
-    std::string typeName;
-    if (full && SHGetFileInfoA(reinterpret_cast<LPCSTR>(full.get()), 0, &info, sizeof info, flags)) {
-        typeName = info.szTypeName;
-        if (icon == -1) icon = info.iIcon;
-    }
-    added.ImageIndex = icon == -1 ? I_IMAGENONE : icon;
+    added.Caption = std::move(look.Caption);
+    added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
     added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
-
     std::string sizeText, dateText;
-    WIN32_FIND_DATAA find{};
-    if (SUCCEEDED(SHGetDataFromIDListA(folder, item.get(), SHGDFIL_FINDDATA, &find, sizeof find))) {
+    if (found) {
         dateText = DateText(find.ftLastWriteTime, separators);
         sizeText = SizeText(find.nFileSizeLow, separators);
         FTotalFileSize += find.nFileSizeLow;
+        pending.Facts.HasFindData = true;
+        pending.Facts.Size = (static_cast<ULONGLONG>(find.nFileSizeHigh) << 32) | find.nFileSizeLow;
+        pending.Facts.LastWrite = find.ftLastWriteTime;
+        // Some shells keep only the low 32 bits of a size in the item: the
+        // directory's own entry has all of it.
+        if (const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName))
+            if (entry->nFileSizeLow == find.nFileSizeLow)
+                pending.Facts.Size = (static_cast<ULONGLONG>(entry->nFileSizeHigh) << 32) | entry->nFileSizeLow;
+        FTotalFileSize64 += pending.Facts.Size;
     }
-    added.SubItems = {isFolder ? std::string() : sizeText, typeName, dateText};
-    added.Data = item.get();
+    added.SubItems = {isFolder ? std::string() : sizeText, std::move(look.TypeName), dateText};
+    added.Data = pending.Pidl.get();
+    FPendingItem = &pending;
+    struct Done {
+        TPendingItem*& Pending;
+        ~Done() { Pending = nullptr; }
+    } done{FPendingItem};
     Items().Add(std::move(added));
-    item.release();
+}
+
+TListItem* TFileView::CreateListItem()
+{
+    return new TFileItem(this);
+}
+
+void TFileView::Insert(TListItem* item)
+{
+    // The control holds the item now, and its deletion notice frees the list:
+    // the item owns it before the host hears of the item (and may throw).
+    if (FPendingItem && item->Data == FPendingItem->Pidl.get()) {
+        static_cast<TFileItem*>(item)->Facts = std::move(FPendingItem->Facts);
+        FPendingItem->Pidl.release();
+        FPendingItem = nullptr;
+    }
+    TCustomListView::Insert(item);
+}
+
+namespace {
+
+const TFileFacts* FactsOf(const TFileView* view, TListItem* item)
+{
+    // Every item of a file list is made by its CreateListItem.
+    if (!item || item->ListView() != view) return nullptr;
+    return &static_cast<TFileItem*>(item)->Facts;
+}
+
+}  // namespace
+
+ULONGLONG TFileView::FileSize(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts ? facts->Size : 0;
+}
+
+std::wstring TFileView::WideFileName(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts ? facts->WideName : std::wstring();
+}
+
+bool TFileView::IsFolder(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts && facts->IsFolder;
 }
 
 std::string TFileView::FileName(TListItem* item)
@@ -264,7 +362,7 @@ void TFileView::Delete(TListItem* item)
 
 void TFileView::ColClick(int column)
 {
-    if (column < 0 || column > 3) return;
+    if (column < 0 || column > 3 || !FShellFolder) return;
     SortDirections[column] = -SortDirections[column];
     if (column == 0) CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
     else CustomSort(&CompareBySubItem, column);

@@ -36,6 +36,12 @@ public:
     void SetDropFiles(bool accept);
     // The sum, modulo 2^32, of the listed items' sizes.
     DWORD TotalFileSize() const { return FTotalFileSize; }
+    // The same sum in 64 bits: true past 4 GiB.
+    ULONGLONG TotalFileSize64() const { return FTotalFileSize64; }
+    // Every caption, type name and icon asked of the shell item by item, as
+    // the shell would show each alone: many times slower. What the usual fill,
+    // which asks once per kind of item where the kind decides, must look like.
+    bool PerItemFill = false;
     // The tree linked to this list (set by the tree's SetFileView).
     TFolderView* FolderView() const { return FFolderView; }
 
@@ -47,6 +53,12 @@ public:
     // The item's file-system name (the last part of its parsing name, with its
     // extension), or empty when the shell gives none.
     std::string FileName(TListItem* item);
+    // What the list read of an item while filling: its size in bytes (0
+    // without find data), its file-system name in UTF-16 (empty when the
+    // shell gave none), whether it is a folder.
+    ULONGLONG FileSize(TListItem* item) const;
+    std::wstring WideFileName(TListItem* item) const;
+    bool IsFolder(TListItem* item) const;
     // The shown folder's full list (owned by the list), or nullptr.
     LPCITEMIDLIST FolderPidl() const { return FFolderPidl.get(); }
 
@@ -56,6 +68,8 @@ protected:
     void CreateWnd() override;
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void Delete(TListItem* item) override;
+    TListItem* CreateListItem() override;
+    void Insert(TListItem* item) override;
     void ColClick(int column) override;
     void DblClick() override;
 
@@ -63,9 +77,15 @@ private:
     friend class TFolderView;
     void BeginRefresh();
     void EndRefresh();
-    void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators);
+    void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators,
+                 const class TFolderListing& listing, class TItemKinds& kinds);
     // The list after a folder that cannot be read: no items.
     void ShowNoItems();
+
+    // The item AddItem is adding: its list and facts go to the item object
+    // as soon as the control holds it, before any host code runs.
+    struct TPendingItem;
+    TPendingItem* FPendingItem = nullptr;
 
     TComPtr<IShellFolder> FShellFolder;
     TPidl FFolderPidl;
@@ -74,6 +94,7 @@ private:
     TStringList FMask;
     bool FDropFiles = false;
     DWORD FTotalFileSize = 0;
+    ULONGLONG FTotalFileSize64 = 0;
     // Counts SetFolderPidl calls: tells whether going back to the tree's
     // previous folder reached this list.
     unsigned FFolderChanges = 0;
@@ -82,5 +103,6 @@ private:
 
 // Name order through the shown folder, times SortDirections[0].
 int CompareByName(TListItem* a, TListItem* b, LPARAM folder);
-// The texts of sub-item column - 1 as shown (lstrcmpA), times SortDirections[column].
+// Column `column` (1 to 3) of two items, times SortDirections[column]: sizes
+// by byte count, dates by time stamp, types by their texts (lstrcmpA).
 int CompareBySubItem(TListItem* a, TListItem* b, LPARAM column);

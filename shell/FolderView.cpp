@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "shell/FileView.h"
+#include "shell/ItemKinds.h"
 #include "shell/ShellServices.h"
 #include "vcl/Cursor.h"
 #include "vcl/ViewSupport.h"
@@ -206,6 +207,9 @@ void TFolderView::FillChildNodes(TTreeNode* node)
     auto icons = folder.As<IShellIcon>(IID_IShellIcon);
     // The children's full lists share this start; built once, not per child.
     TPidl nodePidl = GetNodePidl(node);
+    std::wstring nodePath;
+    if (nodePidl) GetWideDisplayName(DesktopFolder.Get(), nodePidl.get(), SHGDN_FORPARSING, nodePath);
+    TChildIcons childIcons(folder.Get(), nodePath, PerItemFill);
     for (;;) {
         LPITEMIDLIST next = nullptr;
         ULONG fetched = 0;
@@ -223,8 +227,7 @@ void TFolderView::FillChildNodes(TTreeNode* node)
         }
         if (child.ImageIndex < 0 || child.SelectedIndex < 0) {
             TPidl full(ConcatPidls(nodePidl.get(), data));
-            child.ImageIndex = GetIconIndex(full.get(), kNormalIcon);
-            child.SelectedIndex = GetIconIndex(full.get(), kOpenIcon);
+            childIcons.Get(data, full.get(), child.ImageIndex, child.SelectedIndex);
         }
         SFGAOF attributes = SFGAO_HASSUBFOLDER;
         folder->GetAttributesOf(1, &data, &attributes);

@@ -27,6 +27,10 @@ public:
     // Accept files dropped from other programs: a dropped item's path is selected.
     bool DropFiles() const { return FDropFiles; }
     void SetDropFiles(bool accept);
+    // Both icons of every child asked of the shell child by child: many times
+    // slower. What the usual expansion, which asks once for all ordinary
+    // folders, must look like.
+    bool PerItemFill = false;
     // Raised for every deleted node, after its Data was freed.
     TTVChangedEvent OnDeleting;
 

@@ -30,6 +30,37 @@ bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::
     }
 }
 
+bool GetWideDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::wstring& name)
+{
+    name.clear();
+    STRRET text{};
+    if (folder->GetDisplayNameOf(item, flags, &text) != S_OK) return false;
+    const auto fromAnsi = [&name](const char* ansi, int length) {
+        const int size = MultiByteToWideChar(CP_ACP, 0, ansi, length, nullptr, 0);
+        if (size <= 0) return;
+        name.resize(static_cast<std::size_t>(size));
+        MultiByteToWideChar(CP_ACP, 0, ansi, length, name.data(), size);
+    };
+    switch (text.uType) {
+    case STRRET_WSTR:
+        if (text.pOleStr) {
+            name = text.pOleStr;
+            FreePidl(text.pOleStr);
+        }
+        return true;
+    case STRRET_OFFSET: {
+        const char* ansi = reinterpret_cast<const char*>(item) + text.uOffset;
+        fromAnsi(ansi, static_cast<int>(strlen(ansi)));
+        return true;
+    }
+    case STRRET_CSTR:
+        fromAnsi(text.cStr, static_cast<int>(strnlen(text.cStr, sizeof text.cStr)));
+        return true;
+    default:
+        return false;
+    }
+}
+
 int GetIconIndex(LPCITEMIDLIST pidl, UINT flags)
 {
     SHFILEINFOA info{};

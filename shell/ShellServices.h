@@ -15,6 +15,10 @@
 // page. False, with an empty name, when the folder gives none.
 bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::string& name);
 
+// The same name as the shell gives it, in UTF-16: names the ANSI code page
+// cannot hold survive. False, with an empty name, when the folder gives none.
+bool GetWideDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::wstring& name);
+
 // Index into the system image list for a full list; SHGFI_PIDL is added to
 // `flags`. I_IMAGENONE when the shell knows no icon: no picture rather than a
 // wrong one.

@@ -9,23 +9,17 @@
 
 namespace {
 
+constexpr char kControlProperty[] = "Hrefmend.Control";
 constexpr char kOwnClassName[] = "HrefmendWindow";
 
-// The control of each window, asked for every message and every reflected
-// notification. A map of this process: a window property would cost a round
-// trip to the Wine server at each lookup (two per notification).
-std::unordered_map<HWND, TWinControl*>& ControlsByWindow()
+// Every message finds its control by window handle, and every notice a child
+// sends finds the child too. Under Wine a window property is a round trip to
+// the server (tens of microseconds, paid twice for each notice a list view
+// sends while it is filled); this table is a lookup in the process.
+std::unordered_map<HWND, TWinControl*>& AttachedControls()
 {
     static std::unordered_map<HWND, TWinControl*> controls;
     return controls;
-}
-
-// The window is gone: whatever destroyed it, its entry goes with it.
-void ForgetWindow(HWND window, const TWinControl* control)
-{
-    auto& controls = ControlsByWindow();
-    const auto found = controls.find(window);
-    if (found != controls.end() && found->second == control) controls.erase(found);
 }
 
 void RegisterOwnClass(WNDPROC proc)
@@ -59,9 +53,11 @@ TWinControl::~TWinControl()
 TWinControl* TWinControl::FromHandle(HWND window)
 {
     if (!window) return nullptr;
-    const auto& controls = ControlsByWindow();
+    const auto& controls = AttachedControls();
     const auto found = controls.find(window);
-    return found == controls.end() ? nullptr : found->second;
+    // A window destroyed behind the control's back may have left its handle
+    // here: only the control that still holds that handle counts.
+    return found != controls.end() && found->second->FHandle == window ? found->second : nullptr;
 }
 
 HWND TWinControl::Handle()
@@ -238,7 +234,8 @@ void TWinControl::CreateWnd()
 void TWinControl::Attach(HWND window)
 {
     FHandle = window;
-    ControlsByWindow()[window] = this;
+    SetPropA(window, kControlProperty, this);
+    AttachedControls()[window] = this;
 }
 
 void TWinControl::DestroyWnd()
@@ -249,7 +246,8 @@ void TWinControl::DestroyWnd()
     for (TWinControl* child : FChildren) child->DestroyWnd();
     if (FSubclassed) RemoveWindowSubclass(window, &TWinControl::SubclassWindowProc, 1);
     FSubclassed = false;
-    ForgetWindow(window, this);
+    RemovePropA(window, kControlProperty);
+    AttachedControls().erase(window);
     FHandle = nullptr;
     DestroyWindow(window);
 }
@@ -332,11 +330,7 @@ LRESULT CALLBACK TWinControl::OwnWindowProc(HWND window, UINT message, WPARAM wP
         auto* control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         control->Attach(window);
     }
-    if (TWinControl* control = FromHandle(window)) {
-        const LRESULT result = control->Dispatch(message, wParam, lParam);
-        if (message == WM_NCDESTROY) ForgetWindow(window, control);
-        return result;
-    }
+    if (TWinControl* control = FromHandle(window)) return control->Dispatch(message, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -345,7 +339,5 @@ LRESULT CALLBACK TWinControl::SubclassWindowProc(HWND window, UINT message, WPAR
 {
     auto* control = reinterpret_cast<TWinControl*>(data);
     if (control->FHandle != window) return DefSubclassProc(window, message, wParam, lParam);
-    const LRESULT result = control->Dispatch(message, wParam, lParam);
-    if (message == WM_NCDESTROY) ForgetWindow(window, control);
-    return result;
+    return control->Dispatch(message, wParam, lParam);
 }

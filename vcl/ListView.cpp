@@ -159,7 +159,7 @@ TListItem* TListItems::Add(const std::string& caption)
 
 TListItem* TListItems::Add(TNewItem newItem)
 {
-    auto* added = new TListItem(FView);
+    TListItem* added = FView->CreateListItem();
     added->FCaption = std::move(newItem.Caption);
     added->FSubItems = std::move(newItem.SubItems);
     added->Data = newItem.Data;
@@ -381,6 +381,11 @@ void TCustomListView::ColorChanged()
     Perform(LVM_SETTEXTBKCOLOR, 0, background);
     Perform(LVM_SETTEXTCOLOR, 0, static_cast<LPARAM>(ColorToRGB(Font().Color)));
     InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+TListItem* TCustomListView::CreateListItem()
+{
+    return new TListItem(this);
 }
 
 void TCustomListView::Change(TListItem* item)

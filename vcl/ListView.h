@@ -26,6 +26,8 @@ class TListItem {
 public:
     TListItem(const TListItem&) = delete;
     TListItem& operator=(const TListItem&) = delete;
+    // A list may keep more per item in a class of its own (CreateListItem).
+    virtual ~TListItem() = default;
 
     // Not owned by the item: whoever puts something here frees it (the
     // deletion notice is the place).
@@ -50,10 +52,12 @@ public:
     // The item's position in the list, or -1 once it is gone.
     int Index() const;
 
+protected:
+    explicit TListItem(TCustomListView* view) : FView(view) {}
+
 private:
     friend class TListItems;
     friend class TCustomListView;
-    explicit TListItem(TCustomListView* view) : FView(view) {}
     UINT State(UINT mask) const;
     void SetState(UINT state, UINT mask);
     void TextChanged(int subItem);
@@ -178,6 +182,10 @@ protected:
 
     // While the window is being destroyed and its items deleted with it.
     bool DestroyingHandle() const { return FDestroyingHandle; }
+
+    // Makes the object of a new item; a list that keeps more per item gives
+    // an object of its own class here.
+    virtual TListItem* CreateListItem();
 
     // An item's state, text or image changed; raises OnChange.
     virtual void Change(TListItem* item);

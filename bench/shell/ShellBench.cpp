@@ -12,10 +12,17 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "shell/FolderListing.h"
 #include "shell/ShView.h"
+#include "vcl/ViewSupport.h"
 #include "vcl/Application.h"
 
 namespace {
+
+class TCustomListViewForBench : public TCustomListView {
+public:
+    using TCustomListView::TCustomListView;
+};
 
 double Seconds(const std::function<void()>& work)
 {
@@ -82,6 +89,113 @@ void BareTreeCalls(LPCITEMIDLIST folderPidl)
     }
 }
 
+// Each kind of call a fill can make, timed alone over every item of a folder:
+// what each costs per item, so the floor of a fill can be named.
+void PerCallTable(LPCITEMIDLIST folderPidl, const std::string& path, const char* what)
+{
+    TComPtr<IShellFolder> folder = Bind(folderPidl);
+    std::vector<TPidl> items;
+    const double enumeration = Seconds([&] {
+        TComPtr<IEnumIDList> list;
+        folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &list);
+        LPITEMIDLIST next = nullptr;
+        ULONG fetched = 0;
+        while (list->Next(1, &next, &fetched) == S_OK) items.emplace_back(next);
+    });
+    const double n = static_cast<double>(items.size());
+    std::vector<TPidl> fulls;
+    for (const TPidl& item : items) fulls.emplace_back(ConcatPidls(folderPidl, item.get()));
+    auto row = [&](const char* call, double seconds, double count) {
+        std::printf("  | %-52s | %9.1f | %9.1f |\n", call, seconds * 1000, seconds * 1e6 / count);
+    };
+    auto each = [&](const std::function<void(std::size_t)>& call) {
+        return Seconds([&] {
+            for (std::size_t i = 0; i < items.size(); ++i) call(i);
+        });
+    };
+    std::printf("%s: %zu items\n  | call | ms in all | us per call |\n  |---|---|---|\n", what, items.size());
+    row("EnumObjects + Next (one item a call)", enumeration, n);
+    for (const auto& [name, flags] : std::vector<std::pair<const char*, DWORD>>{
+             {"GetDisplayNameOf SHGDN_INFOLDER", SHGDN_INFOLDER},
+             {"GetDisplayNameOf SHGDN_INFOLDER|SHGDN_FORPARSING", SHGDN_INFOLDER | SHGDN_FORPARSING},
+             {"GetDisplayNameOf SHGDN_NORMAL", SHGDN_NORMAL}}) {
+        const DWORD f = flags;
+        row(name, each([&](std::size_t i) {
+                std::string text;
+                GetDisplayName(folder.Get(), items[i].get(), f, text);
+            }), n);
+    }
+    row("GetAttributesOf SFGAO_FOLDER|SFGAO_LINK", each([&](std::size_t i) {
+            LPCITEMIDLIST one = items[i].get();
+            SFGAOF attributes = SFGAO_FOLDER | SFGAO_LINK;
+            folder->GetAttributesOf(1, &one, &attributes);
+        }), n);
+    row("GetAttributesOf SFGAO_HASSUBFOLDER", each([&](std::size_t i) {
+            LPCITEMIDLIST one = items[i].get();
+            SFGAOF attributes = SFGAO_HASSUBFOLDER;
+            folder->GetAttributesOf(1, &one, &attributes);
+        }), n);
+    SHFILEINFOA info{};
+    row("SHGetFileInfoA PIDL TYPENAME|SYSICONINDEX", each([&](std::size_t i) {
+            SHGetFileInfoA(reinterpret_cast<LPCSTR>(fulls[i].get()), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_TYPENAME | SHGFI_SYSICONINDEX);
+        }), n);
+    row("SHGetFileInfoA PIDL TYPENAME", each([&](std::size_t i) {
+            SHGetFileInfoA(reinterpret_cast<LPCSTR>(fulls[i].get()), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_TYPENAME);
+        }), n);
+    row("SHGetFileInfoA PIDL SYSICONINDEX|SMALLICON", each([&](std::size_t i) {
+            SHGetFileInfoA(reinterpret_cast<LPCSTR>(fulls[i].get()), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON);
+        }), n);
+    row("SHGetFileInfoA PIDL SYSICONINDEX|SMALLICON|OPENICON", each([&](std::size_t i) {
+            SHGetFileInfoA(reinterpret_cast<LPCSTR>(fulls[i].get()), 0, &info, sizeof info,
+                           SHGFI_PIDL | SHGFI_SYSICONINDEX | SHGFI_SMALLICON | SHGFI_OPENICON);
+        }), n);
+    row("SHGetFileInfoA \".html\" USEFILEATTRIBUTES TYPENAME|SYSICONINDEX", each([&](std::size_t) {
+            SHGetFileInfoA(".html", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                           SHGFI_USEFILEATTRIBUTES | SHGFI_TYPENAME | SHGFI_SYSICONINDEX);
+        }), n);
+    row("SHGetDataFromIDListA SHGDFIL_FINDDATA", each([&](std::size_t i) {
+            WIN32_FIND_DATAA find{};
+            SHGetDataFromIDListA(folder.Get(), items[i].get(), SHGDFIL_FINDDATA, &find, sizeof find);
+        }), n);
+    std::size_t compared = 0;
+    std::vector<LPCITEMIDLIST> order;
+    for (const TPidl& item : items) order.push_back(item.get());
+    const double sorting = Seconds([&] {
+        std::sort(order.begin(), order.end(), [&](LPCITEMIDLIST a, LPCITEMIDLIST b) {
+            ++compared;
+            return CompareItemIDs(folder.Get(), a, b) < 0;
+        });
+    });
+    row("CompareIDs (std::sort of all items)", sorting, static_cast<double>(compared));
+    std::printf("  (%zu comparisons)\n", compared);
+    std::wstring wide(path.begin(), path.end());
+    row("FindFirstFileW/FindNextFileW, the whole folder (per item)", Seconds([&] { TFolderListing listing(wide); }), n);
+
+    THostForm host;
+    auto* list = new TCustomListViewForBench(&host);
+    list->SetParent(&host);
+    list->SetViewStyle(TViewStyle::vsReport);
+    for (int c = 0; c < 4; ++c) list->AddColumn();
+    list->Handle();
+    row("GetPropA (what finds a window's object)", each([&](std::size_t) { GetPropA(list->Handle(), "x"); }), n);
+    row("list-view insert, caption only (locked)", Seconds([&] {
+            TUpdateLock<TListItems> lock(list->Items());
+            for (std::size_t i = 0; i < items.size(); ++i) list->Items().Add("page" + std::to_string(i) + ".html");
+        }), n);
+    list->Items().Clear();
+    row("list-view insert (item, 3 sub-item texts; locked)", Seconds([&] {
+            TUpdateLock<TListItems> lock(list->Items());
+            for (std::size_t i = 0; i < items.size(); ++i) {
+                TListItems::TNewItem added;
+                added.Caption = "page" + std::to_string(i) + ".html";
+                added.SubItems = {"       1KB", "HTML Document", "26/12/15 10:00"};
+                list->Items().Add(std::move(added));
+            }
+        }), n);
+}
+
 void PrintCalls(const TCallCounts& calls, double items)
 {
     for (const auto& [name, count] : calls)
@@ -89,16 +203,19 @@ void PrintCalls(const TCallCounts& calls, double items)
 }
 
 struct Timing {
-    std::vector<double> Bare, Ours;
+    std::vector<double> Bare, Ours, PerItem;
     void Print(const char* what) const
     {
         auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());
             return v[v.size() / 2];
         };
-        std::printf("%s: bare shell calls %.3f s (min %.3f), ours %.3f s (min %.3f), ratio of medians %.2f\n", what,
-                    median(Bare), *std::min_element(Bare.begin(), Bare.end()), median(Ours),
+        std::printf("%s: bare per-item shell calls %.3f s (min %.3f), ours %.3f s (min %.3f), ratio of medians %.2f\n",
+                    what, median(Bare), *std::min_element(Bare.begin(), Bare.end()), median(Ours),
                     *std::min_element(Ours.begin(), Ours.end()), median(Ours) / median(Bare));
+        if (!PerItem.empty())
+            std::printf("%s filled item by item (the fill before): %.3f s (min %.3f)\n", what, median(PerItem),
+                        *std::min_element(PerItem.begin(), PerItem.end()));
     }
 };
 
@@ -109,6 +226,10 @@ int main(int argc, char** argv)
     const int files = argc > 1 ? std::atoi(argv[1]) : 10000;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 5000;
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
+    // "calls": only the table of each call's cost, for both folders.
+    const bool callsOnly = argc > 4 && std::string(argv[4]) == "calls";
+    // "before": the list also filled item by item, as it was filled before.
+    const bool perItem = argc > 4 && std::string(argv[4]) == "before";
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     TApplication application;
@@ -119,6 +240,11 @@ int main(int argc, char** argv)
     for (int i = 0; i < folders; ++i) treeFolder.Folder("dir" + std::to_string(i));
     TPidl listPidl = ParsePath(listFolder.Path());
     TPidl treePidl = ParsePath(treeFolder.Path());
+    if (callsOnly) {
+        PerCallTable(listPidl.get(), listFolder.Path(), "files");
+        PerCallTable(treePidl.get(), treeFolder.Path(), "folders");
+        return 0;
+    }
 
     TDesktopProxy desktop;  // every call of both sides goes through it, counted
     THostForm host;
@@ -138,6 +264,11 @@ int main(int argc, char** argv)
         desktop.Calls.clear();
         listTiming.Ours.push_back(Seconds([&] { list->RefreshList(); }));
         listCalls = desktop.Calls;
+        if (perItem) {
+            list->PerItemFill = true;
+            listTiming.PerItem.push_back(Seconds([&] { list->RefreshList(); }));
+            list->PerItemFill = false;
+        }
 
         treeTiming.Bare.push_back(Seconds([&] { BareTreeCalls(treePidl.get()); }));
         tree->RefreshTree();

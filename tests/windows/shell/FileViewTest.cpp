@@ -2,8 +2,10 @@
 #include "ShellViewFixture.h"
 
 #include <algorithm>
+#include <map>
 
 #include "vcl/Cursor.h"
+#include "vcl/Exception.h"
 
 namespace {
 
@@ -100,37 +102,101 @@ TEST_F(FileViewTest, SizeAndDateTextsAndTheirTotal)
     EXPECT_EQ(List->TotalFileSize(), total);  // the mask left out skipped.txt; the folder adds 0
 }
 
+// Sizes past 4 GiB (a sparse file), a name the ANSI code page cannot hold,
+// and a folder: what the main window reads of each item.
+TEST_F(FileViewTest, ItemsCarryTheirByteCountWideNameAndKind)
+{
+    TFixtureTree tree("ListFacts");
+    const ULONGLONG big = 5ull * 1024 * 1024 * 1024 + 7;
+    {
+        HANDLE file = CreateFileA(tree.At("big.html").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        LARGE_INTEGER end{};
+        end.QuadPart = static_cast<LONGLONG>(big);
+        ASSERT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+        CloseHandle(file);
+    }
+    const std::wstring korean = L"\uD55C\uAD6D\uC5B4.html";  // not in code page 932
+    {
+        std::wstring path(tree.Path().begin(), tree.Path().end());
+        HANDLE file = CreateFileW((path + L"\\" + korean).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, "abc", 3, &written, nullptr);
+        CloseHandle(file);
+    }
+    tree.File("表示.html", 1000);
+    tree.Folder("sub");
+    Show(tree.Path());
+    ASSERT_EQ(List->Items().Count(), 4);
+
+    std::map<std::wstring, TListItem*> byName;
+    for (int i = 0; i < List->Items().Count(); ++i) byName[List->WideFileName(List->Items()[i])] = List->Items()[i];
+    ASSERT_EQ(byName.size(), 4u);
+    ASSERT_TRUE(byName.count(L"big.html") && byName.count(korean) && byName.count(L"\u8868\u793A.html") &&
+                byName.count(L"sub"));
+    EXPECT_EQ(List->FileSize(byName[L"big.html"]), big);
+    EXPECT_EQ(List->FileSize(byName[korean]), 3u);
+    EXPECT_FALSE(List->IsFolder(byName[korean]));
+    EXPECT_TRUE(List->IsFolder(byName[L"sub"]));
+    EXPECT_EQ(List->TotalFileSize64(), big + 3 + 1000 + List->FileSize(byName[L"sub"]));
+    EXPECT_EQ(List->TotalFileSize(), static_cast<DWORD>(List->TotalFileSize64()));  // wraps at 2^32
+    EXPECT_EQ(List->FileSize(nullptr), 0u);
+    EXPECT_EQ(List->WideFileName(nullptr), L"");
+}
+
+// A left click on a column header of the report view, posted through the
+// queue as the mouse sends it, and the queue emptied.
+void ClickHeaderWithMouse(TFileView* list, int column)
+{
+    auto header = reinterpret_cast<HWND>(SendMessageA(list->Handle(), LVM_GETHEADER, 0, 0));
+    RECT rect{};
+    ASSERT_TRUE(SendMessageA(header, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&rect)));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PostMessageA(header, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(header, WM_LBUTTONUP, 0, at);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+// Sizes under 512 bytes all read "0KB", and "99/12/31" sorts after
+// "00/01/01" as text: the columns order by byte count and time stamp.
 TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
 {
     TFixtureTree tree("ListSort");
-    tree.File("a.html", 3000);
+    tree.File("a.html", 300);
     tree.File("b.html", 100);
     tree.File("c.html", 20000);
+    tree.Folder("sub");
     SetLastWrite(tree.At("a.html"), 2000, 1, 1, 0, 0, 0);
     SetLastWrite(tree.At("b.html"), 1999, 12, 31, 23, 59, 0);
     SetLastWrite(tree.At("c.html"), 2005, 6, 1, 12, 0, 0);
+    SetLastWrite(tree.At("sub"), 2020, 6, 1, 12, 0, 0);
     int columnEvents = 0;
     List->OnColumnClick = [&](TWinControl*, int) { ++columnEvents; };
+    List->SetViewStyle(TViewStyle::vsReport);
     Show(tree.Path());
     using Order = std::vector<std::string>;
-    EXPECT_EQ(Names(), (Order{"a.html", "b.html", "c.html"}));
+    EXPECT_EQ(Names(), (Order{"sub", "a.html", "b.html", "c.html"}));
     EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
 
-    ClickHeader(1);  // size, descending: the texts "      20KB" > "       3KB" > "       0KB"
-    EXPECT_EQ(Names(), (Order{"c.html", "a.html", "b.html"}));
-    ClickHeader(1);  // ascending
-    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html"}));
-    ClickHeader(0);  // name: its own factor was still +1, so descending
-    EXPECT_EQ(Names(), (Order{"c.html", "b.html", "a.html"}));
-    ClickHeader(3);  // date, descending text
-    ClickHeader(3);  // ascending text: "00/01/01" before "05/06/01" before "99/12/31"
-    EXPECT_EQ(Names(), (Order{"a.html", "c.html", "b.html"}));
+    ClickHeaderWithMouse(List, 1);  // size, descending; the folder shows none
+    EXPECT_EQ(Names(), (Order{"c.html", "a.html", "b.html", "sub"}));
+    ClickHeaderWithMouse(List, 1);  // ascending
+    EXPECT_EQ(Names(), (Order{"sub", "b.html", "a.html", "c.html"}));
+    ClickHeaderWithMouse(List, 0);  // name: its own factor was still +1, so descending
+    EXPECT_EQ(Names(), (Order{"c.html", "b.html", "a.html", "sub"}));
+    ClickHeaderWithMouse(List, 3);  // date, descending
+    EXPECT_EQ(Names(), (Order{"sub", "c.html", "a.html", "b.html"}));
+    ClickHeaderWithMouse(List, 3);  // ascending
+    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html", "sub"}));
     ClickHeader(4);  // no such column: nothing
-    EXPECT_EQ(Names(), (Order{"a.html", "c.html", "b.html"}));
+    EXPECT_EQ(Names(), (Order{"b.html", "a.html", "c.html", "sub"}));
     EXPECT_EQ(columnEvents, 0);
 
     List->RefreshList();
-    EXPECT_EQ(Names(), (Order{"a.html", "b.html", "c.html"}));
+    EXPECT_EQ(Names(), (Order{"sub", "a.html", "b.html", "c.html"}));
     EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
 }
 
@@ -162,6 +228,55 @@ TEST_F(FileViewTest, AFolderThatCannotBeReadWithoutATreeEmptiesTheList)
     std::string shown;
     GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, shown);
     EXPECT_TRUE(SamePath(shown, tree.At("drive")));
+}
+
+// The item owns its list before the host hears of it: a host that throws
+// leaves an item whose list is still there, freed once with the item.
+TEST_F(FileViewTest, AnOnInsertThatThrowsLeavesTheItemItsList)
+{
+    TFixtureTree tree("ListInsertThrows");
+    tree.File("a.html");
+    tree.File("b.html");
+    List->Handle();
+    TPidl folder = ParsePath(tree.Path());
+    const std::size_t before = Malloc.Live();
+    List->OnInsert = [](TWinControl*, TListItem*) { throw Exception("host failed"); };
+    EXPECT_THROW(List->SetFolderPidl(folder.get()), Exception);
+    ASSERT_EQ(List->Items().Count(), 1);
+    // The folder's copy and the one item's list, both still live.
+    EXPECT_EQ(Malloc.Live(), before + 2);
+    EXPECT_NE(List->WideFileName(List->Items()[0]), L"");
+    List->OnInsert = nullptr;
+    List->RefreshList();
+    EXPECT_EQ(List->Items().Count(), 2);
+    EXPECT_EQ(List->ViewStyle(), TViewStyle::vsIcon);
+    EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+}
+
+// A file's list cannot be bound as a folder: the list shows nothing, not the
+// desktop's items paired with that list, and header clicks find no folder to
+// sort by.
+TEST_F(FileViewTest, AFolderThatCannotBeBoundShowsNoItems)
+{
+    TFixtureTree tree("ListUnbound");
+    tree.File("old.html", 100);
+    const std::string file = tree.File("page.html", 10);
+    Show(tree.Path());
+    ASSERT_EQ(List->Items().Count(), 2);
+    Show(file);
+    EXPECT_EQ(List->Items().Count(), 0);
+    EXPECT_EQ(List->TotalFileSize64(), 0u);
+    std::string shown;
+    GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, shown);
+    EXPECT_TRUE(SamePath(shown, file));
+    for (int column = 0; column < 4; ++column) ClickHeader(column);
+    List->RefreshList();
+    EXPECT_EQ(List->Items().Count(), 0);
+
+    TPidl desktop;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &PidlOut(desktop)), S_OK);
+    List->SetFolderPidl(desktop.get());  // the desktop's empty list is the desktop itself
+    EXPECT_GT(List->Items().Count(), 0);
 }
 
 TEST_F(FileViewTest, WhileLoadingTheFolderIsOnlyStoredAndLoadedReadsIt)

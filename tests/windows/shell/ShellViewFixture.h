@@ -59,14 +59,14 @@ protected:
         return nullptr;
     }
     // What the control shows in a cell (asked of the list through the control).
-    std::string CellText(int index, int column)
+    std::string CellText(int index, int column, TFileView* list = nullptr)
     {
         char text[260] = "";
         LVITEMA item{};
         item.iSubItem = column;
         item.pszText = text;
         item.cchTextMax = sizeof text;
-        SendMessageA(List->Handle(), LVM_GETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
+        SendMessageA((list ? list : List)->Handle(), LVM_GETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
         return text;
     }
     // A click on a column header, as the control reports it to its parent.

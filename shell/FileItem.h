@@ -1,0 +1,36 @@
+// What the file list keeps of each item beyond its texts, read once while
+// filling: the main window sums sizes and reaches files by these without
+// asking the shell again, and the size and date columns sort by them.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "vcl/ListView.h"
+
+struct TFileFacts {
+    // The file-system name (the last part of the parsing name) as the shell
+    // gives it in UTF-16, so names the ANSI code page cannot hold survive.
+    std::wstring WideName;
+    bool IsFolder = false;
+    // From the item's find data; without it, no size and no time.
+    bool HasFindData = false;
+    ULONGLONG Size = 0;
+    FILETIME LastWrite{};
+};
+
+class TFileItem : public TListItem {
+public:
+    explicit TFileItem(TCustomListView* view) : TListItem(view) {}
+    TFileFacts Facts;
+};
+
+// The part of a wide parsing name behind its last "\" or ":".
+std::wstring LastWidePart(const std::wstring& parsingName);
+
+// The orders of the size and date columns: by byte count and by time stamp.
+// An item that shows no size (a folder, or no find data) or no date sorts
+// before every one that does, as its empty text would.
+int CompareSizes(const TFileFacts& a, const TFileFacts& b);
+int CompareDates(const TFileFacts& a, const TFileFacts& b);

@@ -1,0 +1,46 @@
+#include "shell/FolderListing.h"
+
+#include "vcl/Handles.h"
+
+namespace {
+
+struct TFindTraits {
+    static void Close(HANDLE search) { FindClose(search); }
+};
+using TFindHandle = TUniqueHandle<HANDLE, TFindTraits>;
+
+// A drive path ("C:\...") or a network path ("\\server\share\..."): the
+// folders a directory search can read. Parsing names of virtual folders
+// ("::{...}") are not.
+bool IsFileSystemPath(const std::wstring& path)
+{
+    const auto letter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+    if (path.size() >= 3 && letter(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
+    return path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
+}
+
+}  // namespace
+
+TFolderListing::TFolderListing(const std::wstring& path)
+{
+    if (!IsFileSystemPath(path)) return;
+    std::wstring pattern = path;
+    if (pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW entry;
+    const HANDLE found = FindFirstFileW(pattern.c_str(), &entry);
+    if (found == INVALID_HANDLE_VALUE) return;
+    const TFindHandle search(found);
+    do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (lstrcmpiW(name.c_str(), L"desktop.ini") == 0) FHasDesktopIni = true;
+        FEntries.emplace(name, entry);
+    } while (FindNextFileW(search.Get(), &entry));
+}
+
+const WIN32_FIND_DATAW* TFolderListing::Find(const std::wstring& name) const
+{
+    const auto found = FEntries.find(name);
+    return found == FEntries.end() ? nullptr : &found->second;
+}

@@ -1,0 +1,28 @@
+// A file-system folder's own directory, read in one pass: the find data of
+// every entry by its name. Reading it costs about as much as a few shell
+// calls, and it holds what the shell's per-item find data lacks under some
+// shells (sizes past 4 GiB).
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <unordered_map>
+
+class TFolderListing {
+public:
+    TFolderListing() = default;
+    // Reads the folder at `path` (a Windows path; anything else gives an empty
+    // listing).
+    explicit TFolderListing(const std::wstring& path);
+
+    // The entry with exactly that name, or nullptr.
+    const WIN32_FIND_DATAW* Find(const std::wstring& name) const;
+    bool Empty() const { return FEntries.empty(); }
+    // Whether the folder holds a desktop.ini (letter case ignored).
+    bool HasDesktopIni() const { return FHasDesktopIni; }
+
+private:
+    bool FHasDesktopIni = false;
+    std::unordered_map<std::wstring, WIN32_FIND_DATAW> FEntries;
+};

@@ -1,0 +1,203 @@
+// The usual fill asks the shell once per kind of item where the kind decides;
+// filled item by item instead, every item must look the same.
+#include "ShellViewFixture.h"
+
+#include <ostream>
+
+namespace {
+
+struct TShownItem {
+    std::string Caption;
+    std::vector<std::string> Cells;  // as the control shows them
+    int Image = 0;
+    int Overlay = 0;
+    ULONGLONG Size = 0;
+    std::wstring WideName;
+    bool Folder = false;
+
+    bool operator==(const TShownItem& other) const
+    {
+        return Caption == other.Caption && Cells == other.Cells && Image == other.Image && Overlay == other.Overlay &&
+               Size == other.Size && WideName == other.WideName && Folder == other.Folder;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const TShownItem& item)
+{
+    out << "{" << item.Caption << " |";
+    for (const std::string& cell : item.Cells) out << " " << cell << " |";
+    return out << " image " << item.Image << " overlay " << item.Overlay << " size " << item.Size
+               << (item.Folder ? " folder}" : "}");
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+// A 16x16 icon of one colour: an icon file of its own.
+std::string IconFile()
+{
+    std::string bytes;
+    auto put = [&bytes](unsigned value, int width) {
+        for (int i = 0; i < width; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    const unsigned imageSize = 40 + 16 * 16 * 4 + 16 * 4;
+    put(0, 2), put(1, 2), put(1, 2);                                            // header: an icon, one image
+    put(16, 1), put(16, 1), put(0, 1), put(0, 1), put(1, 2), put(32, 2), put(imageSize, 4), put(22, 4);
+    put(40, 4), put(16, 4), put(32, 4), put(1, 2), put(32, 2), put(0, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4),
+        put(0, 4);
+    for (int i = 0; i < 16 * 16; ++i) put(0xFF2040C0, 4);
+    bytes.append(16 * 4, '\0');
+    return bytes;
+}
+
+// Folders that can carry icons of their own: "custom" (read-only, with a
+// desktop.ini), "inionly" (a desktop.ini alone) and "systemfolder" (the
+// system attribute). Gives the desktop.ini's text.
+std::string MakeFoldersWithIcons(const TFixtureTree& tree)
+{
+    WriteBytes(tree.At("picture.ico"), IconFile());
+    const std::string ini = "[.ShellClassInfo]\r\nIconResource=" + tree.At("picture.ico") + ",0\r\nIconFile=" +
+                            tree.At("picture.ico") + "\r\nIconIndex=0\r\n";
+    const std::string custom = tree.Folder("custom");
+    WriteBytes(custom + "\\desktop.ini", ini);
+    SetFileAttributesA(custom.c_str(), FILE_ATTRIBUTE_READONLY);
+    WriteBytes(tree.Folder("inionly") + "\\desktop.ini", ini);
+    SetFileAttributesA(tree.Folder("systemfolder").c_str(), FILE_ATTRIBUTE_SYSTEM);
+    return ini;
+}
+
+class FileViewFillTest : public ShellViewTest {
+protected:
+    TFileView* ItemByItem = nullptr;
+
+    std::vector<TShownItem> Shown(TFileView* list)
+    {
+        std::vector<TShownItem> shown;
+        for (int i = 0; i < list->Items().Count(); ++i) {
+            TListItem* item = list->Items()[i];
+            TShownItem one{item->Caption(), {}, item->ImageIndex(), item->OverlayIndex(), list->FileSize(item),
+                           list->WideFileName(item), list->IsFolder(item)};
+            for (int column = 0; column < 4; ++column) one.Cells.push_back(CellText(i, column, list));
+            shown.push_back(std::move(one));
+        }
+        return shown;
+    }
+
+    FileViewFillTest()
+    {
+        ItemByItem = new TFileView(Host.get());
+        ItemByItem->SetParent(Host.get());
+        ItemByItem->PerItemFill = true;
+    }
+
+    void ExpectSameFill(const std::string& folder)
+    {
+        TPidl pidl = ParsePath(folder);
+        ASSERT_TRUE(pidl) << folder;
+        for (TViewStyle style : {TViewStyle::vsReport, TViewStyle::vsIcon}) {
+            List->SetViewStyle(style);
+            ItemByItem->SetViewStyle(style);
+            List->SetFolderPidl(pidl.get());
+            ItemByItem->SetFolderPidl(pidl.get());
+            const std::vector<TShownItem> fast = Shown(List), alone = Shown(ItemByItem);
+            ASSERT_EQ(fast.size(), alone.size()) << folder;
+            for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i], alone[i]) << folder << " item " << i;
+            EXPECT_EQ(List->TotalFileSize(), ItemByItem->TotalFileSize());
+            EXPECT_EQ(List->TotalFileSize64(), ItemByItem->TotalFileSize64());
+        }
+    }
+};
+
+TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
+{
+    TFixtureTree tree("FillSame");
+    for (const char* name : {"a.html", "B.HTM", "c.shtml", "d.txt", "e.unregistered", "noext", "x.html.bak",
+                             "表示.html", "ソフト.htm", "予定表"})
+        tree.File(name, 700);
+    SetHidden(tree.File("hidden.html", 10));
+    SetHidden(tree.File(".profile", 3));
+    const std::string readOnly = tree.File("readonly.htm", 2000);
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    tree.Shortcut("link.lnk", tree.At("a.html"));
+    tree.Shortcut("リンク.lnk", tree.At("表示.html"));
+    char system[MAX_PATH] = "";
+    GetSystemDirectoryA(system, sizeof system);
+    ASSERT_TRUE(CopyFileA((std::string(system) + "\\notepad.exe").c_str(), tree.At("tool.exe").c_str(), FALSE));
+    WriteBytes(tree.At("second.ico"), IconFile());
+    tree.Folder("plain");
+    tree.Folder("日本語フォルダ");
+    SetHidden(tree.Folder("hiddenfolder"));
+    const std::string ini = MakeFoldersWithIcons(tree);
+    // A folder whose desktop.ini can rename its files.
+    const std::string custom = tree.At("custom");
+    tree.File("custom\\inner.html", 5);
+    tree.File("custom\\inner.txt", 5);
+    WriteBytes(custom + "\\desktop.ini", ini + "[LocalizedFileNames]\r\ninner.html=Renamed page\r\n");
+
+    ExpectSameFill(tree.Path());
+    ExpectSameFill(custom);
+    SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(FileViewFillTest, TheDesktopLooksAsWhenAskedAlone)
+{
+    TPidl desktop;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &PidlOut(desktop)), S_OK);
+    List->SetFolderPidl(desktop.get());
+    ItemByItem->SetFolderPidl(desktop.get());
+    const std::vector<TShownItem> fast = Shown(List), alone = Shown(ItemByItem);
+    ASSERT_GT(fast.size(), 0u);
+    EXPECT_EQ(fast, alone);
+}
+
+// The tree's children the same way: icons, texts, expand buttons, order.
+TEST_F(FileViewFillTest, EveryChildNodeLooksAsWhenAskedAlone)
+{
+    TFixtureTree tree("FillNodes");
+    tree.Folder("plain");
+    tree.Folder("another");
+    tree.Folder("日本語フォルダ");
+    tree.Folder("withsub");
+    tree.Folder("withsub\\inner");
+    SetHidden(tree.Folder("hiddenfolder"));
+    tree.File("page.html");
+    MakeFoldersWithIcons(tree);
+
+    struct TShownNode {
+        std::string Text;
+        int Image, Selected;
+        bool HasChildren;
+        bool operator==(const TShownNode& o) const
+        {
+            return Text == o.Text && Image == o.Image && Selected == o.Selected && HasChildren == o.HasChildren;
+        }
+    };
+    auto children = [&](bool perItem) {
+        auto* view = new TFolderView(Host.get());
+        view->SetParent(Host.get());
+        view->PerItemFill = perItem;
+        view->RefreshTree();
+        view->SelectPath(tree.Path());
+        std::vector<TShownNode> shown;
+        TTreeNode* node = view->Selected();
+        if (!node) return shown;
+        node->Expand(false);
+        for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling())
+            shown.push_back({child->Text(), child->ImageIndex(), child->SelectedIndex(), child->HasChildren()});
+        delete view;
+        return shown;
+    };
+    const std::vector<TShownNode> fast = children(false), alone = children(true);
+    ASSERT_EQ(fast.size(), 8u);
+    ASSERT_EQ(alone.size(), fast.size());
+    for (std::size_t i = 0; i < fast.size(); ++i)
+        EXPECT_TRUE(fast[i] == alone[i]) << fast[i].Text << " " << fast[i].Image << "/" << fast[i].Selected << " vs "
+                                         << alone[i].Text << " " << alone[i].Image << "/" << alone[i].Selected;
+}
+
+}  // namespace
