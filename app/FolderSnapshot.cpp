@@ -2,15 +2,6 @@
 
 #include "conversion/Util.h"
 
-std::wstring AnsiToWide(const std::string& text)
-{
-    if (text.empty()) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
-    return wide;
-}
-
 namespace {
 
 struct TSearch {
@@ -23,11 +14,11 @@ struct TSearch {
 
 }  // namespace
 
-TFolderSnapshot::TFolderSnapshot(const std::string& folder)
+TFolderSnapshot::TFolderSnapshot(const std::wstring& folder)
 {
     if (folder.empty()) return;
     WIN32_FIND_DATAW find;
-    TSearch search{FindFirstFileW(AnsiToWide(JoinFolderFile(folder, "*")).c_str(), &find)};
+    TSearch search{FindFirstFileW(JoinFolderFile(folder, L"*").c_str(), &find)};
     if (search.Handle == INVALID_HANDLE_VALUE) return;
     do {
         const unsigned long long size = (static_cast<unsigned long long>(find.nFileSizeHigh) << 32) | find.nFileSizeLow;
@@ -39,9 +30,4 @@ const TFolderSnapshot::TEntry* TFolderSnapshot::Find(const std::wstring& name) c
 {
     const auto found = FEntries.find(name);
     return found == FEntries.end() ? nullptr : &found->second;
-}
-
-const TFolderSnapshot::TEntry* TFolderSnapshot::Find(const std::string& name) const
-{
-    return Find(AnsiToWide(name));
 }

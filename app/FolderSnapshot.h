@@ -12,7 +12,7 @@
 class TFolderSnapshot {
 public:
     // Lists `folder` (a file-system path; empty lists nothing).
-    explicit TFolderSnapshot(const std::string& folder);
+    explicit TFolderSnapshot(const std::wstring& folder);
 
     struct TEntry {
         DWORD Attributes = 0;
@@ -21,11 +21,7 @@ public:
     // The entry of exactly that name (the file system's own spelling), or
     // nullptr when the search listed none: the caller asks the file system.
     const TEntry* Find(const std::wstring& name) const;
-    const TEntry* Find(const std::string& name) const;
 
 private:
     std::unordered_map<std::wstring, TEntry> FEntries;
 };
-
-// A string of the ANSI code page in UTF-16.
-std::wstring AnsiToWide(const std::string& text);

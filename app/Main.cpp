@@ -304,10 +304,12 @@ std::string TMainDlg::ItemName(TListItem* item)
     return name.empty() ? item->Caption() : name;
 }
 
-std::string TMainDlg::ItemPath(TListItem* item)
+std::wstring TMainDlg::ItemWideName(TListItem* item)
 {
     if (!item) return {};
-    return JoinFolderFile(FolderView->GetCurrentPath(), ItemName(item));
+    // The file-system name in UTF-16 also holds what the ANSI code page cannot.
+    const std::wstring name = FileView->WideFileName(item);
+    return name.empty() ? AnsiToWide(ItemName(item)) : name;
 }
 
 void TMainDlg::CompMenuItemClick()
@@ -321,7 +323,8 @@ void TMainDlg::CompMenuItemClick()
     std::vector<TConversionItem> items;
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        items.push_back({item->Caption(), FileView->FileName(item), item->Selected()});
+        items.push_back({item->Caption(), FileView->FileName(item), item->Selected(), ItemWideName(item),
+                         FileView->IsFolder(item)});
     }
     TConversionOutcome outcome = TConversionOutcome::NothingSelected;
     try {
@@ -356,13 +359,13 @@ void TMainDlg::AllSlctMenuItemClick()
 
 void TMainDlg::SelectAllFiles()
 {
-    const std::string folder = FolderView->GetCurrentPath();
+    const std::wstring folder = AnsiToWide(FolderView->GetCurrentPath());
     const TFolderSnapshot entries(folder);
     // One repaint at the end instead of one invalidation per selected item.
     TUpdateLock<TListItems> lock(FileView->Items());
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        const std::string name = ItemName(item);
+        const std::wstring name = ItemWideName(item);
         // A name the folder's listing does not hold is asked of the file system itself.
         const TFolderSnapshot::TEntry* entry = entries.Find(name);
         const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
@@ -472,10 +475,21 @@ namespace {
 constexpr int kSelectionAskedOneByOne = 16;
 
 // An existing directory: attributes that can be read and carry the directory bit.
-bool IsExistingDirectory(const std::string& path)
+bool IsExistingDirectory(const std::wstring& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The size of the first entry a file search for the path finds, or 0; by the
+// UTF-16 name, which reaches every file.
+long long FileSizeByName(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    FindClose(find);
+    return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
 }  // namespace
@@ -485,16 +499,16 @@ void TMainDlg::UpdateStatusBar()
     if (!StatusBar || !FileView) return;
     const int selected = FileView->SelCount();
     if (selected == 0) {
-        StatusBar->SetPanelText(1, SizeToStr(static_cast<long long>(FileView->TotalFileSize())));
+        StatusBar->SetPanelText(1, SizeToStr(static_cast<long long>(FileView->TotalFileSize64())));
         StatusBar->SetPanelText(0, std::to_string(FileView->Items().Count()) + " 個のオブジェクト");
         return;
     }
     if (selected == 1) {
         // A count of one with no item found (the list changing under it) shows no size.
         TListItem* item = FileView->Selected();
-        const std::string path = ItemPath(item);
+        const std::wstring path = JoinFolderFile(AnsiToWide(FolderView->GetCurrentPath()), ItemWideName(item));
         StatusBar->SetPanelText(1, !item || IsExistingDirectory(path) ? std::string()
-                                                                       : SizeToStr(GetFileSizeByName(path)));
+                                                                       : SizeToStr(FileSizeByName(path)));
     } else {
         StatusBar->SetPanelText(1, GetSelectedSizeText());
     }
@@ -504,19 +518,19 @@ void TMainDlg::UpdateStatusBar()
 std::string TMainDlg::GetSelectedSizeText()
 {
     // A 64-bit sum: selections of 2 GiB and more show their true size.
-    const std::string folder = FolderView->GetCurrentPath();
+    const std::wstring folder = AnsiToWide(FolderView->GetCurrentPath());
     // Many items: one listing of the folder instead of two calls per item.
     std::unique_ptr<TFolderSnapshot> entries;
     if (FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
     long long sum = 0;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
-        const std::string name = ItemName(item);
+        const std::wstring name = ItemWideName(item);
         if (const TFolderSnapshot::TEntry* entry = entries ? entries->Find(name) : nullptr) {
             if (!(entry->Attributes & FILE_ATTRIBUTE_DIRECTORY)) sum += static_cast<long long>(entry->Size);
             continue;
         }
-        const std::string path = JoinFolderFile(folder, name);
-        if (!IsExistingDirectory(path)) sum += GetFileSizeByName(path);
+        const std::wstring path = JoinFolderFile(folder, name);
+        if (!IsExistingDirectory(path)) sum += FileSizeByName(path);
     }
     return SizeToStr(sum);
 }

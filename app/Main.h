@@ -101,10 +101,10 @@ private:
     void BuildToolBar();
     void BuildPanes();
     void SetViewStyle(TViewStyle style);
-    // The path of a list item: the tree's folder joined with the item's name in
-    // the file system (its caption may lack the extension).
-    std::string ItemPath(TListItem* item);
+    // A list item's name in the file system (its caption may lack the
+    // extension), in ANSI and in UTF-16.
     std::string ItemName(TListItem* item);
+    std::wstring ItemWideName(TListItem* item);
     // Refreshes the status bar once the pending messages are handled; further
     // requests before then add nothing.
     void PostStatusBarRefresh();

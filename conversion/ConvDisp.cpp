@@ -128,7 +128,7 @@ struct TRunConversion : ConversionObserver {
     TConversionContext Context;
 };
 
-void ConvertRunFile(const std::string& path, const TRunConversion& run)
+void ConvertRunFile(const TFilePath& path, const TRunConversion& run)
 {
     ConvertFileInPlace(path, run.Keys, run.Lead, run.Context);
 }
@@ -160,6 +160,7 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
     dialog.Show();
 
     TRunConversion run(keywords);
+    const std::wstring wideFolder = AnsiToWide(folder);
     bool cancelled = false;
     int k = 0;
     for (const TConversionItem& item : items) {
@@ -169,10 +170,14 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
             break;
         }
         ++k;
-        const std::string path = JoinFolderFile(folder, item.FileName.empty() ? item.Caption : item.FileName);
-        if (!IsFolderPath(path)) {
+        // Reached by its UTF-16 name, shown by its ANSI one. A selected file
+        // that is not there (deleted since the list was read) is not passed
+        // over as a folder: converting it reports that it can't be opened.
+        const std::string name = item.FileName.empty() ? item.Caption : item.FileName;
+        const std::wstring wide = JoinFolderFile(wideFolder, item.WideName.empty() ? AnsiToWide(name) : item.WideName);
+        if (!item.IsFolder && !wide.empty() && !IsExistingFolder(wide)) {
             dialog.ShowProgress(item.Caption, k, n);
-            ConvertRunFile(path, run);
+            ConvertRunFile(TFilePath(wide, JoinFolderFile(folder, name)), run);
         }
         Application->ProcessMessages();
     }

@@ -49,6 +49,11 @@ struct TConversionItem {
     std::string Caption;
     std::string FileName;
     bool Selected = false;
+    // The name in UTF-16, which reaches files whose names the ANSI code page
+    // cannot hold (empty: FileName or Caption is the name).
+    std::wstring WideName = {};
+    // Listed as a folder: passed over.
+    bool IsFolder = false;
 };
 
 enum class TConversionOutcome {

@@ -14,6 +14,7 @@
 #include "app/VariDec.h"
 #include "shell/FileView.h"
 #include "shell/FolderView.h"
+#include "conversion/FileStorePath.h"
 #include "tests/windows/TestSupport.h"
 #include "vcl/Application.h"
 
@@ -712,6 +713,81 @@ TEST_F(MainDlgInputTest, ARightClickInTheTreeOpensNoPopupMenu)
     Pump();
     EXPECT_EQ(List().ViewStyle(), TViewStyle::vsReport);
     EXPECT_EQ(tree.GetCurrentPath(), Folder.Path());
+}
+
+}  // namespace
+
+// Pages whose names the ANSI code page cannot hold, and sizes past 32 bits.
+namespace {
+
+std::wstring WidePath(const TempFolder& folder, const std::wstring& name)
+{
+    return AnsiToWide(folder.Path()) + L"\\" + name;
+}
+
+void MakeWide(const TempFolder& folder, const std::wstring& name, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(WidePath(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadWide(const TempFolder& folder, const std::wstring& name)
+{
+    HANDLE file = CreateFileW(WidePath(folder, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    char bytes[256] = "";
+    DWORD read = 0;
+    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(file);
+    return std::string(bytes, read);
+}
+
+TEST_F(MainDlgInputTest, SelectAllAndConvertReachPagesByTheirWideNames)
+{
+    const std::wstring korean = L"\uD55C\uAD6D\uC5B4.html", chinese = L"\u7B80\u4F53.html";
+    MakeWide(Folder, korean, kOld);
+    MakeWide(Folder, chinese, kOld);
+    List().RefreshList();
+    FocusList();
+    PressKey('A', {VK_SHIFT});
+    Pump();
+    EXPECT_EQ(List().SelCount(), 5);  // a, b, c and the two pages
+    EXPECT_EQ(Panel(1), "2.01KB");  // 20 + 1000 + 1000 + 20 + 20 bytes
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    EXPECT_EQ(ReadWide(Folder, korean), kNew);
+    EXPECT_EQ(ReadWide(Folder, chinese), kNew);
+    EXPECT_EQ(Content("a.html"), kNew);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "変換しました。");
+
+    // Deleted from outside since the list was read: reported, not passed over.
+    DeleteFileW(WidePath(Folder, korean).c_str());
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    ASSERT_EQ(Boxes.Boxes.size(), 2u);
+    EXPECT_TRUE(Boxes.Boxes[1].StopIcon);
+    EXPECT_NE(Boxes.Boxes[1].Text.find("は開けません"), std::string::npos);
+}
+
+TEST_F(MainDlgTest, TheListsTotalIsNotCutAt4GiB)
+{
+    for (const char* name : {"big1.html", "big2.html"}) {  // 3 GiB each, without the disk space (sparse)
+        HANDLE file = CreateFileA((Folder.Path() + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                  nullptr);
+        LARGE_INTEGER size;
+        size.QuadPart = 3LL << 30;
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        CloseHandle(file);
+    }
+    List().RefreshList();
+    Select({"big1.html", "big2.html"});
+    EXPECT_EQ(Panel(1), "6GB");
+    Select({});  // nothing selected: the list's total, 6 GiB and 2,020 bytes
+    EXPECT_EQ(Panel(1), "6GB");
 }
 
 }  // namespace
