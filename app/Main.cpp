@@ -2,7 +2,10 @@
 
 #include <commctrl.h>
 
+#include <memory>
+
 #include "app/About.h"
+#include "app/FolderSnapshot.h"
 #include "app/History.h"
 #include "app/MainSettings.h"
 #include "app/ToolBarImages.h"
@@ -13,10 +16,14 @@
 #include "shell/FileView.h"
 #include "shell/FolderView.h"
 #include "vcl/Application.h"
+#include "vcl/ViewSupport.h"
 
 TMainDlg* MainDlg = nullptr;
 
 namespace {
+
+// Posted to refresh the status bar once the messages before it are handled.
+constexpr UINT kStatusBarRefresh = WM_APP + 1;
 
 constexpr char kWindowFont[] = "ＭＳ Ｐゴシック";
 
@@ -197,9 +204,9 @@ void TMainDlg::BuildPanes()
     FileView->SetAlign(TAlign::alClient);
     FileView->OnChange = [this](TWinControl*, TListItem*) { FileViewChange(); };
     FileView->OnKeyDown = [this](TWinControl*, WORD& key, TShiftState shift) { FileViewKeyDown(key, shift); };
-    FileView->OnMouseUp = [this](TWinControl*, TMouseButton button, TShiftState, int, int) {
-        if (button == TMouseButton::mbLeft) FileViewClick();
-    };
+    // The list's click notification: the button's release never reaches the
+    // list's own handler, the control takes it while it tracks the press.
+    FileView->OnClick = [this](TWinControl*) { FileViewClick(); };
     FolderView->SetFileView(FileView);
 }
 
@@ -213,26 +220,50 @@ LRESULT TMainDlg::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         SendMessageA(FileView->Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
         return result;
     }
-    case WM_APP + 1:  // kStatusBarAfterRefill
+    case kStatusBarRefresh:
+        FStatusBarRefreshPosted = false;
         UpdateStatusBar();
         return 0;
-    case WM_CONTEXTMENU:
-        // The list's own right click (or the menu key) opens the window's popup menu.
-        if (FileView && reinterpret_cast<HWND>(wParam) == FileView->Handle()) {
-            POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            if (lParam == -1) {
-                RECT rect{};
-                GetWindowRect(FileView->Handle(), &rect);
-                at = {rect.left + 8, rect.top + 8};
-            }
+    case WM_CONTEXTMENU: {
+        // The request comes up through the panel, which puts its own handle in
+        // wParam: the list is told by the point, or by the focus for a key.
+        POINT at{};
+        if (ListContextMenuPoint(lParam, at)) {
             PopupMenu->Popup(Handle(), at.x, at.y);
             return 0;
         }
         break;
+    }
     default:
         break;
     }
     return TForm::WndProc(message, wParam, lParam);
+}
+
+bool TMainDlg::ListContextMenuPoint(LPARAM lParam, POINT& at)
+{
+    if (!FileView || !FileView->HandleAllocated()) return false;
+    HWND list = FileView->Handle();
+    const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+    if (x == -1 && y == -1) {
+        // Shift+F10 or the menu key: at the selected item, else at the list's corner.
+        if (GetFocus() != list) return false;
+        RECT client{};
+        GetClientRect(list, &client);
+        at = {client.left + 8, client.top + 8};
+        const int selected = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+        RECT item{};
+        item.left = LVIR_LABEL;
+        if (selected >= 0 && SendMessageA(list, LVM_GETITEMRECT, selected, reinterpret_cast<LPARAM>(&item))) {
+            const POINT corner{item.left, item.bottom};
+            if (PtInRect(&client, corner)) at = corner;
+        }
+        ClientToScreen(list, &at);
+        return true;
+    }
+    at = {x, y};
+    HWND under = WindowFromPoint(at);
+    return under == list || IsChild(list, under);  // its column headers too
 }
 
 void TMainDlg::FormCreate()
@@ -263,10 +294,19 @@ void TMainDlg::FormCloseQuery(bool& canClose)
     canClose = true;
 }
 
-std::string TMainDlg::ItemPath(TListItem* item)
+std::string TMainDlg::ItemName(TListItem* item)
 {
+    if (!item) return {};
     const std::string name = FileView->FileName(item);
-    return JoinFolderFile(FolderView->GetCurrentPath(), name.empty() ? item->Caption() : name);
+    return name.empty() ? item->Caption() : name;
+}
+
+std::wstring TMainDlg::ItemWideName(TListItem* item)
+{
+    if (!item) return {};
+    // The file-system name in UTF-16 also holds what the ANSI code page cannot.
+    const std::wstring name = FileView->WideFileName(item);
+    return name.empty() ? AnsiToWide(ItemName(item)) : name;
 }
 
 void TMainDlg::CompMenuItemClick()
@@ -280,9 +320,17 @@ void TMainDlg::CompMenuItemClick()
     std::vector<TConversionItem> items;
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        items.push_back({item->Caption(), FileView->FileName(item), item->Selected()});
+        items.push_back({item->Caption(), FileView->FileName(item), item->Selected(), ItemWideName(item),
+                         FileView->IsFolder(item)});
     }
-    const TConversionOutcome outcome = RunConversion(folder, items, *LinkKeywords);
+    TConversionOutcome outcome = TConversionOutcome::NothingSelected;
+    try {
+        outcome = RunConversion(folder, items, *LinkKeywords);
+    } catch (...) {
+        // The window stays open with the error; a later run must not close it.
+        FCloseAfterRun = false;
+        throw;
+    }
     if (outcome == TConversionOutcome::Completed) BuildHistoryMenu(folder);
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
@@ -308,9 +356,18 @@ void TMainDlg::AllSlctMenuItemClick()
 
 void TMainDlg::SelectAllFiles()
 {
+    const std::wstring folder = AnsiToWide(FolderView->GetCurrentPath());
+    const TFolderSnapshot entries(folder);
+    // One repaint at the end instead of one invalidation per selected item.
+    TUpdateLock<TListItems> lock(FileView->Items());
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        if (!IsFolderPath(ItemPath(item))) item->SetSelected(true);
+        const std::wstring name = ItemWideName(item);
+        // A name the folder's listing does not hold is asked of the file system itself.
+        const TFolderSnapshot::TEntry* entry = entries.Find(name);
+        const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                                    : IsFolderPath(JoinFolderFile(folder, name));
+        if (!isFolder) item->SetSelected(true);
     }
 }
 
@@ -373,20 +430,28 @@ void TMainDlg::FileViewClick()
 
 void TMainDlg::FileViewChange()
 {
-    UpdateStatusBar();
+    // Select all changes the selection item by item, and a refresh sums the
+    // sizes of every selected item: one refresh after the burst, not one per change.
+    PostStatusBarRefresh();
 }
-
-namespace {
-// Posted by a change of folder: by the time it arrives, the list is filled.
-constexpr UINT kStatusBarAfterRefill = WM_APP + 1;
-}  // namespace
 
 void TMainDlg::FolderViewChange()
 {
     UpdateStatusBar();
     // The tree announces a change before it hands the folder to the list:
     // the counts are right only once the list has refilled.
-    if (HandleAllocated()) PostMessageA(Handle(), kStatusBarAfterRefill, 0, 0);
+    PostStatusBarRefresh();
+}
+
+void TMainDlg::PostStatusBarRefresh()
+{
+    if (FStatusBarRefreshPosted) return;
+    if (!HandleAllocated()) {
+        UpdateStatusBar();
+        return;
+    }
+    FStatusBarRefreshPosted = PostMessageA(Handle(), kStatusBarRefresh, 0, 0) != FALSE;
+    if (!FStatusBarRefreshPosted) UpdateStatusBar();
 }
 
 void TMainDlg::ToolBarMenuItemClick()
@@ -403,11 +468,25 @@ void TMainDlg::StatusBarMenuItemClick()
 
 namespace {
 
+// Up to this many selected items, each is asked of the file system on its own.
+constexpr int kSelectionAskedOneByOne = 16;
+
 // An existing directory: attributes that can be read and carry the directory bit.
-bool IsExistingDirectory(const std::string& path)
+bool IsExistingDirectory(const std::wstring& path)
 {
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The size of the first entry a file search for the path finds, or 0; by the
+// UTF-16 name, which reaches every file.
+long long FileSizeByName(const std::wstring& path)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW(path.c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE) return 0;
+    FindClose(find);
+    return static_cast<long long>((static_cast<unsigned long long>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
 }  // namespace
@@ -417,13 +496,16 @@ void TMainDlg::UpdateStatusBar()
     if (!StatusBar || !FileView) return;
     const int selected = FileView->SelCount();
     if (selected == 0) {
-        StatusBar->SetPanelText(1, SizeToStr(static_cast<long long>(FileView->TotalFileSize())));
+        StatusBar->SetPanelText(1, SizeToStr(static_cast<long long>(FileView->TotalFileSize64())));
         StatusBar->SetPanelText(0, std::to_string(FileView->Items().Count()) + " 個のオブジェクト");
         return;
     }
     if (selected == 1) {
-        const std::string path = ItemPath(FileView->Selected());
-        StatusBar->SetPanelText(1, IsExistingDirectory(path) ? std::string() : SizeToStr(GetFileSizeByName(path)));
+        // A count of one with no item found (the list changing under it) shows no size.
+        TListItem* item = FileView->Selected();
+        const std::wstring path = JoinFolderFile(AnsiToWide(FolderView->GetCurrentPath()), ItemWideName(item));
+        StatusBar->SetPanelText(1, !item || IsExistingDirectory(path) ? std::string()
+                                                                       : SizeToStr(FileSizeByName(path)));
     } else {
         StatusBar->SetPanelText(1, GetSelectedSizeText());
     }
@@ -433,10 +515,19 @@ void TMainDlg::UpdateStatusBar()
 std::string TMainDlg::GetSelectedSizeText()
 {
     // A 64-bit sum: selections of 2 GiB and more show their true size.
+    const std::wstring folder = AnsiToWide(FolderView->GetCurrentPath());
+    // Many items: one listing of the folder instead of two calls per item.
+    std::unique_ptr<TFolderSnapshot> entries;
+    if (FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
     long long sum = 0;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
-        const std::string path = ItemPath(item);
-        if (!IsExistingDirectory(path)) sum += GetFileSizeByName(path);
+        const std::wstring name = ItemWideName(item);
+        if (const TFolderSnapshot::TEntry* entry = entries ? entries->Find(name) : nullptr) {
+            if (!(entry->Attributes & FILE_ATTRIBUTE_DIRECTORY)) sum += static_cast<long long>(entry->Size);
+            continue;
+        }
+        const std::wstring path = JoinFolderFile(folder, name);
+        if (!IsExistingDirectory(path)) sum += FileSizeByName(path);
     }
     return SizeToStr(sum);
 }

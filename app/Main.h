@@ -101,9 +101,17 @@ private:
     void BuildToolBar();
     void BuildPanes();
     void SetViewStyle(TViewStyle style);
-    // The path of a list item: the tree's folder joined with the item's name in
-    // the file system (its caption may lack the extension).
-    std::string ItemPath(TListItem* item);
+    // A list item's name in the file system (its caption may lack the
+    // extension), in ANSI and in UTF-16.
+    std::string ItemName(TListItem* item);
+    std::wstring ItemWideName(TListItem* item);
+    // Refreshes the status bar once the pending messages are handled; further
+    // requests before then add nothing.
+    void PostStatusBarRefresh();
+    // Whether a context-menu request (WM_CONTEXTMENU's lParam) is the list's,
+    // and the screen point where its popup menu opens.
+    bool ListContextMenuPoint(LPARAM lParam, POINT& at);
+    bool FStatusBarRefreshPosted = false;
     bool FCloseAfterRun = false;
 };
 

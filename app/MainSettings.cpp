@@ -13,7 +13,18 @@ void TMainSettings::SetTop(int value) { FWindow.SetBounds(FWindow.Left(), value,
 void TMainSettings::SetLeft(int value) { FWindow.SetBounds(value, FWindow.Top(), FWindow.Width(), FWindow.Height()); }
 void TMainSettings::SetHeight(int value) { FWindow.SetBounds(FWindow.Left(), FWindow.Top(), FWindow.Width(), value); }
 void TMainSettings::SetWidth(int value) { FWindow.SetBounds(FWindow.Left(), FWindow.Top(), value, FWindow.Height()); }
-int TMainSettings::WindowState() const { return static_cast<int>(FWindow.WindowState()); }
+int TMainSettings::WindowState() const
+{
+    const TWindowState state = FWindow.WindowState();
+    if (state != TWindowState::wsMinimized) return static_cast<int>(state);
+    // A program that starts minimized shows only a small title: keep the
+    // state the window would be restored to.
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof placement;
+    GetWindowPlacement(FWindow.Handle(), &placement);
+    return static_cast<int>((placement.flags & WPF_RESTORETOMAXIMIZED) ? TWindowState::wsMaximized
+                                                                         : TWindowState::wsNormal);
+}
 
 bool TMainSettings::ToolBarChecked() const { return FWindow.ToolBarMenuItem->Checked(); }
 bool TMainSettings::StatusBarChecked() const { return FWindow.StatusBarMenuItem->Checked(); }

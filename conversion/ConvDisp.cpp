@@ -1,6 +1,9 @@
 #include "conversion/ConvDisp.h"
 
+#include "conversion/FileConversion.h"
+#include "conversion/FileStore.h"
 #include "conversion/Messages.h"
+#include "conversion/SystemCodePage.h"
 #include "conversion/Util.h"
 #include "vcl/Application.h"
 #include "vcl/StringList.h"
@@ -65,6 +68,13 @@ TConvDispDlg::TConvDispDlg(TComponent* owner) : TForm(owner)
     CancelButton->OnClick = [this](TWinControl* sender) { CancelButtonClick(sender); };
     CancelChkBox = Make<TCheckBox>(this, this, 8, 128, 100, 17, "中止フラグ");
     CancelChkBox->SetVisible(false);
+    // Alt+F4 (or any close request) while the run goes on is a 中止: hiding
+    // the window would leave the run going unseen with nothing to stop it.
+    OnCloseQuery = [this](bool& canClose) {
+        if (FRunEnded) return;
+        canClose = false;
+        if (CancelButton->Enabled()) CancelButtonClick(CancelButton);
+    };
     EndLoading();
 }
 
@@ -79,8 +89,13 @@ void TConvDispDlg::ShowProgress(const std::string& caption, int k, int n)
     const int percent = n > 0 ? static_cast<int>(static_cast<long long>(k) * 100 / n) : 100;
     FileNameSText->SetCaption(caption);
     FileNumSText->SetCaption(std::to_string(k) + "/" + std::to_string(n));
-    ProgDisp->SetCaption(std::to_string(percent) + "%");
-    ProgressBar->SetPosition(percent);
+    // Every control shown costs a repaint, dear under Wine: the percentage
+    // changes at most a hundred times a run, the name and counter every file.
+    if (percent != FShownPercent) {
+        FShownPercent = percent;
+        ProgDisp->SetCaption(std::to_string(percent) + "%");
+        ProgressBar->SetPosition(percent);
+    }
     if (HandleAllocated()) UpdateWindow(Handle());
 }
 
@@ -94,6 +109,29 @@ public:
     RunScope(const RunScope&) = delete;
     RunScope& operator=(const RunScope&) = delete;
 };
+
+// What every file of a run shares: the keys, the code page's lead bytes and
+// one read buffer (a page's bytes are not allocated anew for each file).
+struct TRunConversion : ConversionObserver {
+    explicit TRunConversion(const TStringList& keywords)
+        : Keys(MakeLinkKeys(keywords.Items())), Lead(SystemLeadBytes())
+    {
+        Context.Observer = this;
+        Context.Buffer = &Buffer;
+    }
+    // The windows keep answering while a long page is read.
+    void KeepAlive() override { Application->ProcessMessagesIfDue(); }
+
+    std::vector<std::string> Keys;
+    LeadBytes Lead;
+    TFileBytes Buffer;
+    TConversionContext Context;
+};
+
+void ConvertRunFile(const TFilePath& path, const TRunConversion& run)
+{
+    ConvertFileInPlace(path, run.Keys, run.Lead, run.Context);
+}
 
 }  // namespace
 
@@ -121,6 +159,8 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
     dialog.FolderNameSText->SetCaption(folder);
     dialog.Show();
 
+    TRunConversion run(keywords);
+    const std::wstring wideFolder = AnsiToWide(folder);
     bool cancelled = false;
     int k = 0;
     for (const TConversionItem& item : items) {
@@ -130,14 +170,19 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
             break;
         }
         ++k;
-        const std::string path = JoinFolderFile(folder, item.FileName.empty() ? item.Caption : item.FileName);
-        if (!IsFolderPath(path)) {
+        // Reached by its UTF-16 name, shown by its ANSI one. A selected file
+        // that is not there (deleted since the list was read) is not passed
+        // over as a folder: converting it reports that it can't be opened.
+        const std::string name = item.FileName.empty() ? item.Caption : item.FileName;
+        const std::wstring wide = JoinFolderFile(wideFolder, item.WideName.empty() ? AnsiToWide(name) : item.WideName);
+        if (!item.IsFolder && !wide.empty() && !IsExistingFolder(wide)) {
             dialog.ShowProgress(item.Caption, k, n);
-            ConvertFile(path, keywords);
+            ConvertRunFile(TFilePath(wide, JoinFolderFile(folder, name)), run);
         }
         Application->ProcessMessages();
     }
     Application->MessageBox(cancelled ? kCancelledText : kConvertedText, MB_OK);
+    dialog.RunEnded();
     dialog.Close();
     return cancelled ? TConversionOutcome::Cancelled : TConversionOutcome::Completed;
 }

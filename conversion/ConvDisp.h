@@ -34,9 +34,13 @@ public:
     // Set by the cancel button: the run stops before its next item.
     bool CancelRequested() const { return CancelChkBox->Checked(); }
     void RequestCancel() { CancelChkBox->SetChecked(true); }
+    // The run is over: the window may close now.
+    void RunEnded() { FRunEnded = true; }
 
 private:
     void CancelButtonClick(TWinControl* sender);
+    bool FRunEnded = false;
+    int FShownPercent = -1;
 };
 
 // One item of the file list: its caption, its name in the file system (may be
@@ -45,6 +49,11 @@ struct TConversionItem {
     std::string Caption;
     std::string FileName;
     bool Selected = false;
+    // The name in UTF-16, which reaches files whose names the ANSI code page
+    // cannot hold (empty: FileName or Caption is the name).
+    std::wstring WideName = {};
+    // Listed as a folder: passed over.
+    bool IsFolder = false;
 };
 
 enum class TConversionOutcome {

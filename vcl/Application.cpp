@@ -33,7 +33,8 @@ bool TApplication::IsDialogKey(MSG& message)
         HandleException();
         return true;
     }
-    return form->DialogKeys && IsDialogMessageA(root, &message);
+    if (form->DialogKeys) return IsDialogMessageA(root, &message) != FALSE;
+    return form->IsTabKey(message);
 }
 
 void TApplication::Dispatch(MSG& message)

@@ -118,6 +118,18 @@ bool TForm::IsShortCut(const MSG& message)
     return true;
 }
 
+bool TForm::IsTabKey(const MSG& message)
+{
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    HWND focus = GetFocus();
+    if (focus && GetAncestor(focus, GA_ROOT) != Handle()) focus = nullptr;
+    HWND next = GetNextDlgTabItem(Handle(), focus, GetKeyState(VK_SHIFT) < 0);
+    if (!next) return false;
+    SetFocus(next);
+    return true;
+}
+
 TButton* TForm::FindButton(bool cancel)
 {
     for (TComponent* component : Components()) {

@@ -48,6 +48,9 @@ public:
 
     // A key that is a menu item's short cut: clicks the item.
     bool IsShortCut(const MSG& message);
+    // Tab and Shift+Tab: moves the focus to the next or previous control
+    // that is a tab stop (what a form without DialogKeys still does).
+    bool IsTabKey(const MSG& message);
 
 protected:
     void CreateParams(TCreateParams& params) override;

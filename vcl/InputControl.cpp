@@ -42,7 +42,8 @@ bool MouseButtonOf(UINT message, TMouseButton& button, bool& down)
 
 LRESULT TInputControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_KEYDOWN) {
+    // Keys pressed with Alt held arrive as system keys.
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) {
         WORD key = static_cast<WORD>(wParam);
         KeyDown(key, KeyShiftState());
         if (key == 0) return 0;

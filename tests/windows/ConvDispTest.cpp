@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "conversion/ConvDisp.h"
 #include "conversion/FileError.h"
+#include "conversion/FileStorePath.h"
 #include "vcl/Application.h"
 #include "vcl/StringList.h"
 
@@ -112,11 +113,45 @@ TEST_F(RunConversionTest, FoldersOnlyStillShowTheWindowAndMessage)
     Folder.MakeFolder("one");
     bool windowSeen = false;
     PostToQueue([&] { windowSeen = ReadProgressWindow().Found; });
-    EXPECT_EQ(RunConversion(Folder.Path(), {{"one", "", true}, {"gone.html", "", true}}, FKeywords),
-              TConversionOutcome::Completed);
+    EXPECT_EQ(RunConversion(Folder.Path(), {{"one", "", true}}, FKeywords), TConversionOutcome::Completed);
     EXPECT_TRUE(windowSeen);
     ASSERT_EQ(Boxes.Boxes.size(), 1u);
     EXPECT_EQ(Boxes.Boxes[0].Text, "変換しました。");
+}
+
+TEST_F(RunConversionTest, PagesAreReachedByTheirWideNamesAndAMissingOneIsReported)
+{
+    // Names the ANSI code page (932) cannot hold: Korean, simplified Chinese, an emoji.
+    const std::wstring names[] = {L"\uD55C\uAD6D\uC5B4.html", L"\u7B80\u4F53.html", L"\U0001F600.html"};
+    std::vector<TConversionItem> items;
+    for (const std::wstring& name : names) {
+        const std::wstring path = AnsiToWide(Folder.Path()) + L"\\" + name;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, kOld.data(), static_cast<DWORD>(kOld.size()), &written, nullptr);
+        CloseHandle(file);
+        items.push_back({WideToAnsi(name), "", true, name});
+    }
+    EXPECT_EQ(RunConversion(Folder.Path(), items, FKeywords), TConversionOutcome::Completed);
+    for (const std::wstring& name : names) {
+        const std::wstring path = AnsiToWide(Folder.Path()) + L"\\" + name;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        char bytes[64] = "";
+        DWORD read = 0;
+        ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+        CloseHandle(file);
+        EXPECT_EQ(std::string(bytes, read), kNew);
+    }
+
+    // A selected page deleted since the list was read: its error, not a silent skip.
+    Boxes.Boxes.clear();
+    try {
+        RunConversion(Folder.Path(), {{"gone.html", "", true, L"gone.html"}}, FKeywords);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Message(), "ファイル " + Folder.Path() + "\\gone.html は開けません");
+    }
+    EXPECT_TRUE(Boxes.Boxes.empty());
 }
 
 TEST_F(RunConversionTest, FileNameTakesPrecedenceOverTheCaption)

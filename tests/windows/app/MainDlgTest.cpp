@@ -4,11 +4,17 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+#include <vector>
+
 #include "app/About.h"
 #include "app/Main.h"
 #include "app/VariDec.h"
 #include "shell/FileView.h"
 #include "shell/FolderView.h"
+#include "conversion/FileStorePath.h"
 #include "tests/windows/TestSupport.h"
 #include "vcl/Application.h"
 
@@ -84,6 +90,17 @@ protected:
     }
     std::string Panel(int index) { return Dialog->StatusBar->PanelText(index); }
     std::string Content(const char* name) { return ReadBytes(Folder.Path() + "\\" + name); }
+    // The next start of the program, after this window has gone.
+    void Reopen()
+    {
+        Dialog.reset();
+        FolderHistory->Clear();
+        LinkKeywords->Clear();
+        Dialog = std::make_unique<TMainDlg>(nullptr);
+        Dialog->FormCreate();
+        Dialog->Show();
+        Application->ProcessMessages();
+    }
 };
 
 TEST_F(MainDlgTest, CreationState)
@@ -368,14 +385,8 @@ TEST_F(MainDlgTest, ComesBackAsItWasLeft)
     bool canClose = false;
     Dialog->FormCloseQuery(canClose);
     ASSERT_TRUE(canClose);
-    Dialog.reset();
-    FolderHistory->Clear();
-    LinkKeywords->Clear();
-
-    TMainDlg again(nullptr);
-    again.FormCreate();
-    again.Show();
-    Application->ProcessMessages();
+    Reopen();
+    TMainDlg& again = *Dialog;
     EXPECT_EQ(again.Left(), 100);
     EXPECT_EQ(again.Top(), 120);
     EXPECT_EQ(again.Width(), 700);
@@ -412,6 +423,373 @@ TEST_F(MainDlgTest, ASettingOfTheWrongTypeIsReportedAndTheRestKeepTheirDesign)
     }
     EXPECT_EQ(again.Top(), 156);  // the design placement
     EXPECT_TRUE(again.ToolBarMenuItem->Checked());  // read after Top: not applied
+}
+
+}  // namespace
+
+// What a person does with mouse and keys, as real input through the queue.
+namespace {
+
+// Lets queued input and everything it causes be handled.
+void Pump()
+{
+    for (int round = 0; round < 5; ++round) {
+        Application->ProcessMessages();
+        Sleep(10);
+    }
+}
+
+// Presses `key` with the modifiers held, as the keyboard does.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {})
+{
+    std::vector<INPUT> inputs;
+    const auto add = [&](WORD vk, bool up) {
+        INPUT input{};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (WORD modifier : modifiers) add(modifier, false);
+    add(key, false);
+    add(key, true);
+    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) add(*modifier, true);
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+// A click of the mouse at a point of a window's client area, through the queue.
+void ClickAt(HWND window, POINT at, bool right = false)
+{
+    POINT screen = at;
+    ClientToScreen(window, &screen);
+    SetCursorPos(screen.x, screen.y);
+    INPUT inputs[2]{};
+    inputs[0].type = inputs[1].type = INPUT_MOUSE;
+    inputs[0].mi.dwFlags = right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN;
+    inputs[1].mi.dwFlags = right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP;
+    SendInput(2, inputs, sizeof(INPUT));
+}
+
+POINT ItemCentre(TFileView& list, TListItem* item)
+{
+    RECT rect{};
+    rect.left = LVIR_LABEL;
+    SendMessageA(list.Handle(), LVM_GETITEMRECT, item->Index(), reinterpret_cast<LPARAM>(&rect));
+    return {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// A tool button's click: press and release posted to the tool bar at its centre.
+void ClickToolButton(TMainDlg& window, TToolButton* button)
+{
+    const auto& buttons = window.ToolBar->Buttons();
+    const auto index = std::find(buttons.begin(), buttons.end(), button) - buttons.begin();
+    RECT rect{};
+    HWND bar = window.ToolBar->Handle();
+    SendMessageA(bar, TB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&rect));
+    const LPARAM at = MAKELPARAM((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+    PostMessageA(bar, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    PostMessageA(bar, WM_LBUTTONUP, 0, at);
+}
+
+// Counts the texts the status bar is given for one of its panels.
+class PanelTextCounter {
+public:
+    PanelTextCounter(HWND statusBar, int panel)
+    {
+        Window = statusBar;
+        Panel = panel;
+        Count = 0;
+        FHook = SetWindowsHookExA(WH_CALLWNDPROC, &Seen, nullptr, GetCurrentThreadId());
+    }
+    ~PanelTextCounter() { UnhookWindowsHookEx(FHook); }
+    static inline HWND Window = nullptr;
+    static inline int Panel = 0;
+    static inline int Count = 0;
+
+private:
+    static LRESULT CALLBACK Seen(int code, WPARAM wParam, LPARAM lParam)
+    {
+        const auto* message = reinterpret_cast<const CWPSTRUCT*>(lParam);
+        if (code == HC_ACTION && message->hwnd == Window && message->message == SB_SETTEXTA &&
+            LOBYTE(message->wParam) == Panel)
+            ++Count;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK FHook;
+};
+
+class MainDlgInputTest : public MainDlgTest {
+protected:
+    void SetUp() override
+    {
+        MainDlgTest::SetUp();
+        SetForegroundWindow(Dialog->Handle());
+        Pump();
+    }
+    void FocusList()
+    {
+        SetFocus(List().Handle());
+        Pump();
+    }
+};
+
+TEST_F(MainDlgInputTest, ShiftASelectsEveryFileAndTheStatusBarFollowsOnce)
+{
+    FocusList();
+    Select({});
+    PanelTextCounter counted(Dialog->StatusBar->Handle(), 0);
+    PressKey('A', {VK_SHIFT});
+    Pump();
+    EXPECT_EQ(List().SelCount(), 3);
+    EXPECT_FALSE(Item("sub")->Selected());
+    EXPECT_EQ(Panel(0), "3 個のオブジェクトを選択");
+    EXPECT_EQ(Panel(1), "1.97KB");  // 20 + 1000 + 1000 bytes
+    EXPECT_EQ(PanelTextCounter::Count, 1);  // one refresh for the whole burst
+}
+
+TEST_F(MainDlgInputTest, F5RefreshesWithAnyModifiersButAltAlone)
+{
+    struct Case {
+        const char* Name;
+        std::initializer_list<WORD> Modifiers;
+        bool Refreshes;
+    };
+    const Case cases[] = {
+        {"alone", {}, true},
+        {"Ctrl", {VK_CONTROL}, true},
+        {"Shift", {VK_SHIFT}, true},
+        {"Alt", {VK_MENU}, false},
+        {"Alt+Shift", {VK_MENU, VK_SHIFT}, true},
+        {"Alt+Ctrl", {VK_MENU, VK_CONTROL}, true},
+    };
+    int files = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FocusList();
+        const int before = List().Items().Count();
+        Folder.Make("new" + std::to_string(++files) + ".html", "x");
+        PressKey(VK_F5, c.Modifiers);
+        Pump();
+        if (c.Refreshes) EXPECT_EQ(List().Items().Count(), before + 1);
+        else EXPECT_EQ(List().Items().Count(), before);
+        List().RefreshList();
+    }
+}
+
+TEST_F(MainDlgInputTest, AClickInTheListBringsTheViewStyleButtonsInStep)
+{
+    List().SetViewStyle(TViewStyle::vsList);  // changed behind the menus' back
+    ASSERT_TRUE(Dialog->DetailTButton->Down());
+    ClickAt(List().Handle(), ItemCentre(List(), Item("a.html")));
+    Pump();
+    EXPECT_TRUE(Dialog->ListTButton->Down());
+    EXPECT_TRUE(Dialog->ListMenuItem->Checked());
+}
+
+TEST_F(MainDlgInputTest, TabAndShiftTabMoveTheFocusBetweenTreeAndList)
+{
+    SetFocus(Dialog->FolderView->Handle());
+    Pump();
+    PressKey(VK_TAB);
+    Pump();
+    EXPECT_EQ(GetFocus(), List().Handle());
+    PressKey(VK_TAB, {VK_SHIFT});
+    Pump();
+    EXPECT_EQ(GetFocus(), Dialog->FolderView->Handle());
+    PressKey(VK_TAB, {VK_SHIFT});  // round the end
+    Pump();
+    EXPECT_EQ(GetFocus(), List().Handle());
+}
+
+TEST_F(MainDlgInputTest, ARunThatFailsAfterACloseRequestLeavesNoCloseBehind)
+{
+    // The run yields while it scans the first megabytes; the link at the end
+    // then needs a write, which the read-only file refuses.
+    std::string big;
+    while (big.size() < (8u << 20)) big += "<p>A line with nothing to change in it.</p>\n";
+    big += kOld;
+    const std::string bigPath = Folder.Make("big.html", big);
+    SetFileAttributesA(bigPath.c_str(), FILE_ATTRIBUTE_READONLY);
+    List().RefreshList();
+    Select({"big.html"});
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    PostMessageA(Dialog->Handle(), WM_CLOSE, 0, 0);  // arrives while the run is busy with big.html
+    Pump();
+    SetFileAttributesA(bigPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_TRUE(Boxes.Boxes[0].StopIcon);
+    EXPECT_TRUE(IsWindowVisible(Dialog->Handle()));  // the error keeps the window open
+
+    Select({"a.html"});
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    EXPECT_EQ(Content("a.html"), kNew);
+    ASSERT_EQ(Boxes.Boxes.size(), 2u);
+    EXPECT_EQ(Boxes.Boxes[1].Text, "変換しました。");
+    EXPECT_TRUE(IsWindowVisible(Dialog->Handle()));  // the old close request is gone
+}
+
+TEST_F(MainDlgInputTest, AltF4OnTheProgressWindowStopsTheRun)
+{
+    Folder.Make("d.html", kOld);
+    List().RefreshList();
+    Select({"a.html", "d.html"});
+    PostToQueue([] {  // at the first yield of the run: the person presses Alt+F4
+        HWND progress = FindWindowA(nullptr, "変換");
+        SetForegroundWindow(progress);
+        PressKey(VK_F4, {VK_MENU});
+    });
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    EXPECT_EQ(Content("a.html"), kNew);
+    EXPECT_EQ(Content("d.html"), kOld);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "中止しました。");
+    EXPECT_EQ(FindWindowA(nullptr, "変換"), nullptr);
+    EXPECT_EQ(FolderHistory->Count(), 0);
+}
+
+TEST_F(MainDlgInputTest, AWindowClosedMinimizedStartsAsItWouldBeRestored)
+{
+    Dialog->SetBounds(100, 120, 700, 450);
+    ShowWindow(Dialog->Handle(), SW_MINIMIZE);
+    Pump();
+    ASSERT_TRUE(IsIconic(Dialog->Handle()));
+    PostMessageA(Dialog->Handle(), WM_CLOSE, 0, 0);
+    Pump();
+    Reopen();
+    TMainDlg& again = *Dialog;
+    EXPECT_EQ(again.WindowState(), TWindowState::wsNormal);
+    EXPECT_FALSE(IsIconic(again.Handle()));
+    EXPECT_EQ(again.Left(), 100);
+    EXPECT_EQ(again.Width(), 700);
+}
+
+}  // namespace
+
+// The list's popup menu, opened by a person: a key chosen in it shows that it opened.
+namespace {
+
+TEST_F(MainDlgInputTest, ThePopupMenuOpensOnTheListByMouseAndKeys)
+{
+    struct Case {
+        const char* Name;
+        std::function<void(TMainDlg&)> Open;
+        WORD Choice;
+        TViewStyle Expected;
+    };
+    const Case cases[] = {
+        {"right click",
+         [](TMainDlg& window) {
+             ClickAt(window.FileView->Handle(), ItemCentre(*window.FileView, window.FileView->Items()[1]), true);
+         },
+         'L', TViewStyle::vsList},
+        {"Shift+F10", [](TMainDlg&) { PressKey(VK_F10, {VK_SHIFT}); }, 'G', TViewStyle::vsIcon},
+        {"menu key", [](TMainDlg&) { PressKey(VK_APPS); }, 'M', TViewStyle::vsSmallIcon},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Dialog->DetailMenuItemClick();
+        FocusList();
+        c.Open(*Dialog);
+        PressKey(c.Choice);  // queued behind the opening: the menu's own loop takes it
+        Pump();
+        EXPECT_EQ(List().ViewStyle(), c.Expected);
+        EXPECT_EQ(Dialog->ListMenuItem->Checked(), c.Expected == TViewStyle::vsList);
+    }
+}
+
+TEST_F(MainDlgInputTest, ARightClickInTheTreeOpensNoPopupMenu)
+{
+    TFolderView& tree = *Dialog->FolderView;
+    RECT rect{};
+    TreeView_GetItemRect(tree.Handle(), TreeView_GetSelection(tree.Handle()), &rect, TRUE);
+    // "G" would choose 大きいアイコン(&G) in the popup menu; no folder on the tree's path starts with it.
+    ClickAt(tree.Handle(), {(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2}, true);
+    PressKey('G');
+    Pump();
+    EXPECT_EQ(List().ViewStyle(), TViewStyle::vsReport);
+    SetFocus(tree.Handle());
+    PressKey(VK_F10, {VK_SHIFT});
+    PressKey('G');
+    Pump();
+    EXPECT_EQ(List().ViewStyle(), TViewStyle::vsReport);
+    EXPECT_EQ(tree.GetCurrentPath(), Folder.Path());
+}
+
+}  // namespace
+
+// Pages whose names the ANSI code page cannot hold, and sizes past 32 bits.
+namespace {
+
+std::wstring WidePath(const TempFolder& folder, const std::wstring& name)
+{
+    return AnsiToWide(folder.Path()) + L"\\" + name;
+}
+
+void MakeWide(const TempFolder& folder, const std::wstring& name, const std::string& bytes)
+{
+    HANDLE file = CreateFileW(WidePath(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::string ReadWide(const TempFolder& folder, const std::wstring& name)
+{
+    HANDLE file = CreateFileW(WidePath(folder, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    char bytes[256] = "";
+    DWORD read = 0;
+    ReadFile(file, bytes, sizeof bytes, &read, nullptr);
+    CloseHandle(file);
+    return std::string(bytes, read);
+}
+
+TEST_F(MainDlgInputTest, SelectAllAndConvertReachPagesByTheirWideNames)
+{
+    const std::wstring korean = L"\uD55C\uAD6D\uC5B4.html", chinese = L"\u7B80\u4F53.html";
+    MakeWide(Folder, korean, kOld);
+    MakeWide(Folder, chinese, kOld);
+    List().RefreshList();
+    FocusList();
+    PressKey('A', {VK_SHIFT});
+    Pump();
+    EXPECT_EQ(List().SelCount(), 5);  // a, b, c and the two pages
+    EXPECT_EQ(Panel(1), "2.01KB");  // 20 + 1000 + 1000 + 20 + 20 bytes
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    EXPECT_EQ(ReadWide(Folder, korean), kNew);
+    EXPECT_EQ(ReadWide(Folder, chinese), kNew);
+    EXPECT_EQ(Content("a.html"), kNew);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "変換しました。");
+
+    // Deleted from outside since the list was read: reported, not passed over.
+    DeleteFileW(WidePath(Folder, korean).c_str());
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    ASSERT_EQ(Boxes.Boxes.size(), 2u);
+    EXPECT_TRUE(Boxes.Boxes[1].StopIcon);
+    EXPECT_NE(Boxes.Boxes[1].Text.find("は開けません"), std::string::npos);
+}
+
+TEST_F(MainDlgTest, TheListsTotalIsNotCutAt4GiB)
+{
+    for (const char* name : {"big1.html", "big2.html"}) {  // 3 GiB each, without the disk space (sparse)
+        HANDLE file = CreateFileA((Folder.Path() + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                                  nullptr);
+        LARGE_INTEGER size;
+        size.QuadPart = 3LL << 30;
+        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
+        SetEndOfFile(file);
+        CloseHandle(file);
+    }
+    List().RefreshList();
+    Select({"big1.html", "big2.html"});
+    EXPECT_EQ(Panel(1), "6GB");
+    Select({});  // nothing selected: the list's total, 6 GiB and 2,020 bytes
+    EXPECT_EQ(Panel(1), "6GB");
 }
 
 }  // namespace
