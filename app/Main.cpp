@@ -11,6 +11,7 @@
 #include "app/ToolBarImages.h"
 #include "app/VariDec.h"
 #include "conversion/ConvDisp.h"
+#include "conversion/LinkData.h"
 #include "conversion/Util.h"
 #include "settings/EnvReg.h"
 #include "shell/FileView.h"
@@ -270,8 +271,8 @@ void TMainDlg::FormCreate()
 {
     if (!LinkKeywords) LinkKeywords = new TStringList;
     if (!FolderHistory) FolderHistory = new TStringList;
-    for (const char* extension : {".html", ".htm", ".shtml"}) FileView->Mask().Add(extension);
-    for (const char* keyword : {"HREF", "IMG SRC", "BACKGROUND"}) LinkKeywords->Add(keyword);
+    for (const char* extension : kPageExtensions) FileView->Mask().Add(extension);
+    for (const char* keyword : kLinkKeywords) LinkKeywords->Add(keyword);
     // The settings come last: they move the tree, restore the panes and the
     // history. Should they fail part-way, the window state is not applied.
     TMainSettings settings(*this);
@@ -382,10 +383,17 @@ void TMainDlg::SmallIconMenuItemClick() { SetViewStyle(TViewStyle::vsSmallIcon);
 void TMainDlg::ListMenuItemClick() { SetViewStyle(TViewStyle::vsList); }
 void TMainDlg::DetailMenuItemClick() { SetViewStyle(TViewStyle::vsReport); }
 
+namespace {
+
+// The list's four view styles, vsIcon to vsReport, index its buttons and menu items.
+constexpr int kLastViewStyle = static_cast<int>(TViewStyle::vsReport);
+
+}  // namespace
+
 void TMainDlg::SyncViewStyleUI()
 {
     const int style = static_cast<int>(FileView->ViewStyle());
-    if (style < 0 || style > 3) return;  // outside the four: buttons and items stay as they are
+    if (style < 0 || style > kLastViewStyle) return;  // outside the four: buttons and items stay as they are
     TToolButton* buttons[] = {IconTButton, SmallIconTButton, ListTButton, DetailTButton};
     TMenuItem* items[] = {LargeIconMenuItem, SmallIconMenuItem, ListMenuItem, DetailMenuItem};
     buttons[style]->SetDown(true);
@@ -395,7 +403,7 @@ void TMainDlg::SyncViewStyleUI()
 void TMainDlg::PopupMenuPopup()
 {
     const int style = static_cast<int>(FileView->ViewStyle());
-    if (style < 0 || style > 3) return;
+    if (style < 0 || style > kLastViewStyle) return;
     TMenuItem* items[] = {LargeIconPMenuItem, SmallIconPMenuItem, ListPMenuItem, DetailPMenuItem};
     items[style]->SetChecked(true);
 }

@@ -12,6 +12,7 @@
 #endif
 
 #include "conversion/FileError.h"
+#include "conversion/LinkData.h"
 
 namespace {
 
@@ -78,20 +79,14 @@ private:
 
 std::string DescribeFailure(const EFileError& error)
 {
-    const char* what = "cannot be written back";
-    switch (error.Kind()) {
-    case EFileError::TKind::OpenRead: what = "cannot be opened for reading"; break;
-    case EFileError::TKind::OpenWrite: what = "cannot be opened for writing"; break;
-    case EFileError::TKind::WriteFailed: what = "write failed part-way (the file is unchanged)"; break;
-    }
     const std::string reason = error.Reason().empty() ? SystemErrorText(error.SystemError()) : error.Reason();
-    return error.Path() + ": " + what + ": " + reason;
+    return error.Path() + ": " + EFileError::EnglishText(error.Kind()) + ": " + reason;
 }
 
 TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FILE* err)
     : FOptions(options), FOut(out), FErr(err),
       FLead(options.CodePage932 ? LeadBytes::CodePage932() : LeadBytes::None()),
-      FKeys(MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"})), FProgressEnabled(!options.Quiet && IsTerminal(err)),
+      FKeys(MakeLinkKeys(LinkKeywordList())), FProgressEnabled(!options.Quiet && IsTerminal(err)),
       FStart(MonotonicMilliseconds())
 {
 }
@@ -120,14 +115,18 @@ void TConverterRun::Convert(const TFilePath& file)
     const std::size_t waitingBefore = FDeferred.Pending();
     try {
         const FileConversionResult result =
-            ConvertFileInPlace(file, FKeys, FLead, {FOptions.Diff ? &diff : nullptr, mode, &FBuffer, &FDeferred});
+            ConvertFileInPlace(file, FKeys, FLead,
+                               {.Observer = FOptions.Diff ? &diff : nullptr,
+                                .Mode = mode,
+                                .Buffer = &FBuffer,
+                                .Deferred = &FDeferred});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
-            FWaiting.push_back({path, result});  // reported once it is in place
+            FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
         } else {
-            ReportChanged({path, result});
+            ReportChanged({.Path = path, .Result = result});
         }
     } catch (const EFileError& failure) {
         ReportFailure(DescribeFailure(failure));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "conversion/LinkData.h"
 #include "conversion/SystemCodePage.h"
 
 #ifdef _WIN32
@@ -55,8 +56,9 @@ bool ReadFolder(const TFilePath& folder, std::vector<Entry>& entries)
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
-        entries.push_back({name, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                           (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+        entries.push_back({.Name = name,
+                           .Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           .Link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     } while (FindNextFileW(find, &data));
     FindClose(find);
     return true;
@@ -68,7 +70,7 @@ bool ReadFolder(const TFilePath& folder, std::vector<Entry>& entries)
         if (name == "." || name == "..") continue;
         struct stat st {};
         if (lstat(Join(folder, name).Shown().c_str(), &st) != 0) continue;
-        entries.push_back({name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)});
+        entries.push_back({.Name = name, .Folder = S_ISDIR(st.st_mode), .Link = S_ISLNK(st.st_mode)});
     }
     closedir(dir);
     return true;
@@ -86,7 +88,7 @@ bool HasHtmlExtensionOf(const TString& name)
         if (static_cast<unsigned long>(c) > 0x7F) return false;
         extension += static_cast<char>((c >= 'A' && c <= 'Z') ? c + 32 : c);
     }
-    return extension == ".html" || extension == ".htm" || extension == ".shtml";
+    return std::find(kPageExtensions.begin(), kPageExtensions.end(), extension) != kPageExtensions.end();
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "app/Main.h"
 #include "app/VariDec.h"
 #include "conversion/ConvDisp.h"
+#include "conversion/LinkData.h"
 #include "shell/FileView.h"
 #include "shell/FolderView.h"
 #include "vcl/Application.h"
@@ -191,7 +192,7 @@ double CancelLatency(const std::string& folder, int pages)
 int Batch(int pages, int kilobytes, int rounds, const std::string& converter)
 {
     LinkKeywords = new TStringList;
-    for (const char* keyword : {"HREF", "IMG SRC", "BACKGROUND"}) LinkKeywords->Add(keyword);
+    for (const char* keyword : kLinkKeywords) LinkKeywords->Add(keyword);
     BoxHook = SetWindowsHookExA(WH_CBT, AnswerBoxes, nullptr, GetCurrentThreadId());
     const std::string folder = TempPath("batch-bench");
     std::vector<double> window, console;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/LineModel.h"
+#include "conversion/LinkData.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ public:
 
 const std::vector<std::string>& Keys()
 {
-    static const std::vector<std::string> keys = MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"});
+    static const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
     return keys;
 }
 

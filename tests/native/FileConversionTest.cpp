@@ -11,10 +11,11 @@
 #include "conversion/FileConversion.h"
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
+#include "conversion/LinkData.h"
 
 namespace {
 
-const std::vector<std::string> kKeys = MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"});
+const std::vector<std::string> kKeys = MakeLinkKeys(LinkKeywordList());
 
 class FileConversionTest : public testing::Test {
 protected:

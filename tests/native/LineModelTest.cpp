@@ -3,6 +3,7 @@
 #include <random>
 
 #include "conversion/LineModel.h"
+#include "conversion/LinkData.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ public:
     std::string Text;
 };
 
-const std::vector<std::string> kKeys = MakeLinkKeys({"HREF", "IMG SRC", "BACKGROUND"});
+const std::vector<std::string> kKeys = MakeLinkKeys(LinkKeywordList());
 
 // The line model and the rule, step by step: what ConvertText must equal.
 std::pair<bool, std::string> ConvertByLines(std::string_view text, const LeadBytes& lead)

@@ -8,6 +8,7 @@
 #include "conversion/ConvDisp.h"
 #include "conversion/FileError.h"
 #include "conversion/FileStorePath.h"
+#include "conversion/LinkData.h"
 #include "vcl/Application.h"
 #include "vcl/StringList.h"
 
@@ -18,7 +19,7 @@ const char kProgressCaption[] = "変換";
 TStringList Keywords()
 {
     TStringList keywords;
-    for (const char* k : {"HREF", "IMG SRC", "BACKGROUND"}) keywords.Add(k);
+    for (const char* k : kLinkKeywords) keywords.Add(k);
     return keywords;
 }
 

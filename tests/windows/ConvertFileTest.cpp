@@ -8,6 +8,7 @@
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
 #include "conversion/FileStorePath.h"
+#include "conversion/LinkData.h"
 #include "conversion/Util.h"
 #include "vcl/StringList.h"
 
@@ -16,7 +17,7 @@ namespace {
 TStringList Keywords()
 {
     TStringList keywords;
-    for (const char* k : {"HREF", "IMG SRC", "BACKGROUND"}) keywords.Add(k);
+    for (const char* k : kLinkKeywords) keywords.Add(k);
     return keywords;
 }
 

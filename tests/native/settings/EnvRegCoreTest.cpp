@@ -20,7 +20,11 @@ class EnvRegTest : public testing::Test {
 protected:
     TMemoryRegistry Registry;
     TRecordingEnvTarget Target;
-    TEnvRegContext Context{Registry, "\\" + kKey, LeadBytes::CodePage932(), [] { return std::string("C:\\cwd"); }, {}};
+    TEnvRegContext Context{.Registry = Registry,
+                           .KeyPath = "\\" + kKey,
+                           .Lead = LeadBytes::CodePage932(),
+                           .CurrentDirectory = [] { return std::string("C:\\cwd"); },
+                           .FitOnScreen = {}};
 
     int Load() { return LoadEnvReg(Target, Context); }
     void Save() { SaveEnvReg(Target, Context); }

@@ -1,6 +1,7 @@
 // The file list's texts: extension filter, size and date.
 #include <gtest/gtest.h>
 
+#include "conversion/LinkData.h"
 #include "shell/FileTexts.h"
 #include "vcl/StringList.h"
 
@@ -66,7 +67,7 @@ TEST(ExtensionTest, LastDotNotFollowedBySeparatorCountingWholeCharacters)
 TEST(MaskTest, ExtensionsCompareUpperCasedFoldersAlwaysPass)
 {
     TStringList mask;
-    for (const char* entry : {".html", ".htm", ".shtml"}) mask.Add(entry);
+    for (const char* entry : kPageExtensions) mask.Add(entry);
     const struct {
         const char* Name;
         bool Listed;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <map>
 
+#include "conversion/LinkData.h"
 #include "vcl/Cursor.h"
 #include "vcl/Exception.h"
 
@@ -44,7 +45,7 @@ TEST_F(FileViewTest, MaskKeepsMatchingExtensionsAndEveryFolder)
     tree.Folder("folder.txt");
     tree.Folder("plain");
     TStringList mask;
-    for (const char* entry : {".html", ".htm", ".shtml"}) mask.Add(entry);
+    for (const char* entry : kPageExtensions) mask.Add(entry);
     List->SetMask(&mask);
     List->SetMask(nullptr);  // ignored
     EXPECT_EQ(List->Mask().Count(), 3);
