@@ -137,14 +137,12 @@ void TConverterRun::Convert(const TFilePath& file)
 
 void TConverterRun::CommitBatch()
 {
-    const std::vector<TDeferredCommits::TFailure> failures = FDeferred.CommitAll();
-    std::vector<bool> failed(FWaiting.size(), false);
-    for (const TDeferredCommits::TFailure& failure : failures) {
-        if (failure.Index < failed.size()) failed[failure.Index] = true;
-        ReportFailure(DescribeFailure(failure.Error));
-    }
+    // One outcome per waiting change, in the same order.
+    const std::vector<TFileStoreBatch::TOutcome> outcomes = FDeferred.CommitAll();
+    for (const TFileStoreBatch::TOutcome& outcome : outcomes)
+        if (outcome.Error) ReportFailure(DescribeFailure(*outcome.Error));
     for (std::size_t i = 0; i < FWaiting.size(); ++i)
-        if (!failed[i]) ReportChanged(FWaiting[i]);
+        if (i >= outcomes.size() || !outcomes[i].Error) ReportChanged(FWaiting[i]);
     FWaiting.clear();
 }
 

@@ -50,8 +50,8 @@ private:
     std::FILE* FErr;
     const LeadBytes FLead;
     const std::vector<std::string> FKeys;
-    TFileBytes FBuffer;
-    TDeferredCommits FDeferred;
+    TFileStoreBytes FBuffer;
+    TFileStoreBatch FDeferred;
     std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
     TRunTotals FTotals;
     bool FProgressEnabled;

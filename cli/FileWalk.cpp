@@ -4,6 +4,7 @@
 
 #include "conversion/LinkData.h"
 #include "conversion/SystemCodePage.h"
+#include "conversion/UniqueHandle.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,6 +41,19 @@ TFilePath Join(const TFilePath& folder, const std::string& name)
 }
 #endif
 
+#ifdef _WIN32
+struct TFolderTraits {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE search) { FindClose(search); }
+};
+using TFolderHandle = TUniqueHandle<HANDLE, TFolderTraits>;
+#else
+struct TFolderTraits {
+    static void Close(DIR* dir) { closedir(dir); }
+};
+using TFolderHandle = TUniqueHandle<DIR*, TFolderTraits>;
+#endif
+
 struct Entry {
     TName Name;
     bool Folder = false;
@@ -51,28 +65,26 @@ bool ReadFolder(const TFilePath& folder, std::vector<Entry>& entries)
 {
 #ifdef _WIN32
     WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW(Join(folder, L"*").Wide().c_str(), &data);
-    if (find == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    const TFolderHandle find(FindFirstFileW(Join(folder, L"*").Wide().c_str(), &data));
+    if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
         entries.push_back({.Name = name,
                            .Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            .Link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (FindNextFileW(find, &data));
-    FindClose(find);
+    } while (FindNextFileW(find.Get(), &data));
     return true;
 #else
-    DIR* dir = opendir(folder.Shown().c_str());
+    const TFolderHandle dir(opendir(folder.Shown().c_str()));
     if (!dir) return false;
-    while (const dirent* entry = readdir(dir)) {
+    while (const dirent* entry = readdir(dir.Get())) {
         const std::string name = entry->d_name;
         if (name == "." || name == "..") continue;
         struct stat st {};
         if (lstat(Join(folder, name).Shown().c_str(), &st) != 0) continue;
         entries.push_back({.Name = name, .Folder = S_ISDIR(st.st_mode), .Link = S_ISLNK(st.st_mode)});
     }
-    closedir(dir);
     return true;
 #endif
 }

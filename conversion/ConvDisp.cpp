@@ -124,7 +124,7 @@ struct TRunConversion : ConversionObserver {
 
     std::vector<std::string> Keys;
     LeadBytes Lead;
-    TFileBytes Buffer;
+    TFileStoreBytes Buffer;
     TConversionContext Context;
 };
 

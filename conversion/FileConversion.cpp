@@ -18,8 +18,8 @@ FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector
                                         const LeadBytes& lead, const TConversionContext& context)
 {
     ConversionObserver* observer = context.Observer;
-    TFileBytes own;
-    TFileBytes& file = context.Buffer ? *context.Buffer : own;
+    TFileStoreBytes own;
+    TFileStoreBytes& file = context.Buffer ? *context.Buffer : own;
     ReadFileBytes(path, file);
     const std::string_view bytes = file.View();
     FileConversionResult result;
@@ -34,7 +34,7 @@ FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector
         return result;
     }
 
-    SafeFileWriter writer(path);
+    TFileStoreWriter writer(path);
     const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer);
     if (text.Changed) writer.Commit(context.Deferred);
     result.Changed = text.Changed;

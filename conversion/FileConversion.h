@@ -18,15 +18,15 @@ struct FileConversionResult {
 
 enum class TWriteMode { Write, DryRun };
 
-class TFileBytes;
-class TDeferredCommits;
+class TFileStoreBytes;
+class TFileStoreBatch;
 
 // How one file of a run is converted.
 struct TConversionContext {
     ConversionObserver* Observer = nullptr;
     TWriteMode Mode = TWriteMode::Write;
-    TFileBytes* Buffer = nullptr;         // one buffer for every file of a run
-    TDeferredCommits* Deferred = nullptr;  // new contents put in place in batches
+    TFileStoreBytes* Buffer = nullptr;         // one buffer for every file of a run
+    TFileStoreBatch* Deferred = nullptr;  // new contents put in place in batches
 };
 
 // Raises EFileError, naming the file by its shown path. `keys` as MakeLinkKeys gives them.

@@ -1,4 +1,4 @@
-// The platform-independent half of SafeFileWriter: buffering.
+// The platform-independent half of TFileStoreWriter: buffering.
 #include "conversion/FileStore.h"
 
 #include "conversion/FileStoreImpl.h"
@@ -7,17 +7,17 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-SafeFileWriter::SafeFileWriter(TFilePath path) : FPath(std::move(path)) {}
+TFileStoreWriter::TFileStoreWriter(TFilePath path) : FPath(std::move(path)) {}
 
-SafeFileWriter::~SafeFileWriter() = default;  // TImpl's destructor removes an uncommitted temporary file
+TFileStoreWriter::~TFileStoreWriter() = default;  // TImpl's destructor removes an uncommitted temporary file
 
-void SafeFileWriter::Begin()
+void TFileStoreWriter::Begin()
 {
     FImpl = std::make_unique<TImpl>(FPath);
     FBuffer.reserve(kBufferSize);
 }
 
-void SafeFileWriter::Write(std::string_view bytes)
+void TFileStoreWriter::Write(std::string_view bytes)
 {
     if (FBuffer.size() + bytes.size() > kBufferSize) Flush();
     if (bytes.size() >= kBufferSize) {
@@ -28,14 +28,14 @@ void SafeFileWriter::Write(std::string_view bytes)
     FBytesWritten += bytes.size();
 }
 
-void SafeFileWriter::Flush()
+void TFileStoreWriter::Flush()
 {
     if (FBuffer.empty()) return;
     FImpl->WriteAll(FBuffer);
     FBuffer.clear();
 }
 
-void SafeFileWriter::Commit(TDeferredCommits* deferred)
+void TFileStoreWriter::Commit(TFileStoreBatch* deferred)
 {
     if (!FImpl) FImpl = std::make_unique<TImpl>(FPath);  // an empty new content still replaces the old
     Flush();

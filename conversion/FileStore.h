@@ -1,11 +1,34 @@
-// Reading a whole file, and replacing a file's content so that a failure at
-// any point leaves the old content intact: the new content goes to a temporary
-// file beside the old one, is flushed to disk, and only then takes its place.
-// One implementation per platform (FileStorePosix.cpp, FileStoreWin32.cpp).
+// The file store: reading a whole file, and replacing a file's content so that
+// a failure at any point leaves the old content intact. Its pieces:
+//
+//   ReadFileBytes     reads a file into a TFileStoreBytes buffer that a run reuses.
+//   TFileStoreWriter  takes the new content of one existing file. It goes to a
+//                     temporary file beside the old one (FileStoreImpl.h), is
+//                     flushed to disk, and only then takes the old one's place
+//                     by one rename, so the name always holds one whole content.
+//   TFileStoreBatch   new contents whose flush and rename are deferred, so that
+//                     many files share one disk round trip.
+//
+// What a deferred commit means on each platform:
+//   POSIX    Commit(&batch) closes the temporary file unflushed and hands it to
+//            the batch; the old file stays as it is until CommitAll, which syncs
+//            each file system once, then renames each new content into place.
+//            A batch destroyed before CommitAll removes its temporary files and
+//            leaves every old file as it was.
+//   Windows  there is no file-system sync to share, so Commit(&batch) flushes
+//            and puts the file in place at once, as Commit() does; the batch
+//            stays empty and CommitAll has nothing to report.
+// Either way a failure names the file by the path the caller gave
+// (EFileError), and a killed process leaves at most a temporary file beside
+// the page, never a page cut short.
+//
+// One implementation per platform: FileStorePosix.cpp, FileStoreWin32.cpp;
+// FileStore.cpp holds the writer's buffering, which both share.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,10 +38,10 @@
 #include "conversion/LineModel.h"
 
 // A file's bytes, in a buffer that is neither zero-filled first nor grown by copying.
-class TFileBytes {
+class TFileStoreBytes {
 public:
-    TFileBytes() = default;
-    explicit TFileBytes(std::size_t capacity) { Reserve(capacity); }
+    TFileStoreBytes() = default;
+    explicit TFileStoreBytes(std::size_t capacity) { Reserve(capacity); }
     // Room for `capacity` bytes; a buffer that has it already is kept, so one
     // buffer serves a run of files without new pages for each.
     void Reserve(std::size_t capacity)
@@ -40,30 +63,31 @@ private:
 
 // Reads the file's bytes into `bytes`. The file is opened for reading only, and
 // other programs may read it meanwhile but not write it. Raises EFileError(OpenRead).
-void ReadFileBytes(const TFilePath& path, TFileBytes& bytes);
+void ReadFileBytes(const TFilePath& path, TFileStoreBytes& bytes);
 
 // New contents waiting to take the place of old ones. Flushing each file to
 // disk on its own costs a disk round trip per file; a batch is flushed with
 // one file-system sync and then put in place. Until then every old file is
 // whole, and a new content left behind (a killed process) lies beside it.
-class TDeferredCommits {
+class TFileStoreBatch {
 public:
-    TDeferredCommits() = default;
-    ~TDeferredCommits();  // removes what was never put in place
-    TDeferredCommits(const TDeferredCommits&) = delete;
-    TDeferredCommits& operator=(const TDeferredCommits&) = delete;
+    TFileStoreBatch() = default;
+    ~TFileStoreBatch();  // removes what was never put in place
+    TFileStoreBatch(const TFileStoreBatch&) = delete;
+    TFileStoreBatch& operator=(const TFileStoreBatch&) = delete;
 
     std::size_t Pending() const { return FEntries.size(); }
-    struct TFailure {
-        std::size_t Index;  // of the content among those pending, in the order they were handed over
-        EFileError Error;
+    struct TOutcome {
+        std::string Path;                 // as the writer was given it
+        std::optional<EFileError> Error;  // none: the new content is in place; else the old file stays as it was
     };
-    // Flushes the pending contents to disk and puts each in place; returns the
-    // failures of those that could not be (their old files stay as they were).
-    std::vector<TFailure> CommitAll();
+    // Flushes the pending contents to disk and puts each in place; gives one
+    // outcome per pending content, in the order they were handed over. The
+    // batch is empty afterwards.
+    std::vector<TOutcome> CommitAll();
 
 private:
-    friend class SafeFileWriter;
+    friend class TFileStoreWriter;
     struct TEntry {
         std::string Path;    // as the caller named it
         std::string Target;  // the file replaced
@@ -75,12 +99,12 @@ private:
 // A TextWriter whose text replaces the content of one existing file on Commit.
 // Until then the file is untouched; a writer destroyed without Commit removes
 // its temporary file.
-class SafeFileWriter final : public TextWriter {
+class TFileStoreWriter final : public TextWriter {
 public:
-    explicit SafeFileWriter(TFilePath path);
-    ~SafeFileWriter() override;
-    SafeFileWriter(const SafeFileWriter&) = delete;
-    SafeFileWriter& operator=(const SafeFileWriter&) = delete;
+    explicit TFileStoreWriter(TFilePath path);
+    ~TFileStoreWriter() override;
+    TFileStoreWriter(const TFileStoreWriter&) = delete;
+    TFileStoreWriter& operator=(const TFileStoreWriter&) = delete;
 
     // Checks that the file may be written (a read-only, hidden or system file,
     // or one another program holds, may not: EFileError(OpenWrite)) and creates
@@ -90,7 +114,7 @@ public:
     void Write(std::string_view bytes) override;
     // Puts the new content in place of the old, or hands it to `deferred` to be
     // put in place with a batch.
-    void Commit(TDeferredCommits* deferred = nullptr);
+    void Commit(TFileStoreBatch* deferred = nullptr);
 
     std::uint64_t BytesWritten() const { return FBytesWritten; }
 

@@ -1,4 +1,4 @@
-// The platform half of SafeFileWriter: one temporary file beside the target.
+// The platform half of TFileStoreWriter: one temporary file beside the target.
 #pragma once
 
 #include <string>
@@ -6,6 +6,25 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "conversion/UniqueHandle.h"
+
+// An open file of this platform, closed when its owner goes.
+#ifdef _WIN32
+struct TFileHandleTraits {
+    static HANDLE None() { return INVALID_HANDLE_VALUE; }
+    static void Close(HANDLE file) { CloseHandle(file); }
+};
+using TFileHandle = TUniqueHandle<HANDLE, TFileHandleTraits>;
+#else
+struct TFileHandleTraits {
+    static int None() { return -1; }
+    static void Close(int fd) { ::close(fd); }
+};
+using TFileHandle = TUniqueHandle<int, TFileHandleTraits>;
 #endif
 
 // The temporary file that holds the new content: its name and, while it is
@@ -15,11 +34,10 @@
 struct TTempFile {
 #ifdef _WIN32
     std::wstring Path;
-    HANDLE File = INVALID_HANDLE_VALUE;
 #else
     std::string Path;
-    int File = -1;
 #endif
+    TFileHandle File;
     bool HandedOn = false;
 
     TTempFile() = default;
@@ -31,14 +49,14 @@ struct TTempFile {
     bool Close();
 };
 
-struct SafeFileWriter::TImpl {
+struct TFileStoreWriter::TImpl {
     // Checks the target may be written and creates the temporary file.
     explicit TImpl(const TFilePath& path);
 
     void WriteAll(std::string_view bytes);
     void Commit();
     // Closes the temporary file without flushing it, and leaves it for a batch.
-    void Defer(TDeferredCommits& deferred);
+    void Defer(TFileStoreBatch& deferred);
 
     std::string Path;  // as shown in messages
 #ifdef _WIN32

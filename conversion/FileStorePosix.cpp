@@ -17,21 +17,6 @@ namespace {
 
 using TKind = EFileError::TKind;
 
-class UniqueFd {
-public:
-    explicit UniqueFd(int fd) : FFd(fd) {}
-    ~UniqueFd()
-    {
-        if (FFd >= 0) ::close(FFd);
-    }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
-    int Get() const { return FFd; }
-
-private:
-    int FFd;
-};
-
 std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
@@ -57,7 +42,7 @@ std::string NotRegularReason(mode_t mode)
 }
 
 // Reads into [at, capacity) of `bytes` until the end of the file or the buffer; returns the new size.
-std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::string& path)
+std::size_t ReadInto(int fd, TFileStoreBytes& bytes, std::size_t at, const std::string& path)
 {
     while (at < bytes.Capacity()) {
         const ssize_t n = ::read(fd, bytes.Data() + at, bytes.Capacity() - at);
@@ -71,12 +56,12 @@ std::size_t ReadInto(int fd, TFileBytes& bytes, std::size_t at, const std::strin
 
 }  // namespace
 
-void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
+void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
 {
     const std::string& path = filePath.Shown();
     // Without blocking: opening a named pipe would wait for a writer for ever.
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (fd.Get() < 0) throw EFileError(TKind::OpenRead, path, errno);
+    TFileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd) throw EFileError(TKind::OpenRead, path, errno);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) throw EFileError(TKind::OpenRead, path, errno);
     if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, NotRegularReason(st.st_mode));
@@ -86,7 +71,7 @@ void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
     bytes.Reserve(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t size = ReadInto(fd.Get(), bytes, 0, path);
     while (size == bytes.Capacity()) {  // the file grew meanwhile: rare, so copying is fine
-        TFileBytes larger(bytes.Capacity() * 2);
+        TFileStoreBytes larger(bytes.Capacity() * 2);
         std::memcpy(larger.Data(), bytes.Data(), size);
         bytes = std::move(larger);
         size = ReadInto(fd.Get(), bytes, size, path);
@@ -94,7 +79,7 @@ void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
     bytes.SetSize(size);
 }
 
-SafeFileWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
+TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
 {
     const std::string& path = Path;
     // A symbolic link keeps pointing at the converted file: write where it leads.
@@ -107,16 +92,16 @@ SafeFileWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
     // A file without the owner's write bit is read-only, even to the superuser.
     if (!(st.st_mode & S_IWUSR)) throw EFileError(TKind::OpenWrite, Path, EACCES);
     {
-        UniqueFd probe(::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
-        if (probe.Get() < 0) throw EFileError(TKind::OpenWrite, Path, errno);
+        TFileHandle probe(::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
+        if (!probe) throw EFileError(TKind::OpenWrite, Path, errno);
     }
 
     std::string pattern = FolderOf(Target) + "/." + NameOf(Target) + ".hrefmend-XXXXXX";
-    Temp.File = ::mkstemp(pattern.data());
-    if (Temp.File < 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    Temp.File.Reset(::mkstemp(pattern.data()));
+    if (!Temp.File) throw EFileError(TKind::OpenWrite, Path, errno);
     Temp.Path = pattern;
-    ::fchmod(Temp.File, st.st_mode & 07777);
-    if (::fchown(Temp.File, st.st_uid, st.st_gid) != 0) {
+    ::fchmod(Temp.File.Get(), st.st_mode & 07777);
+    if (::fchown(Temp.File.Get(), st.st_uid, st.st_gid) != 0) {
         // Only the superuser may give a file away; the owner's own file keeps its owner anyway.
     }
 }
@@ -129,38 +114,37 @@ TTempFile::~TTempFile()
 
 bool TTempFile::Close()
 {
-    if (File < 0) return true;
-    const int fd = File;
-    File = -1;
-    return ::close(fd) == 0;
+    if (!File) return true;
+    return ::close(File.Release()) == 0;
 }
 
-void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
+void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(Temp.File, bytes.data(), bytes.size());
+        const ssize_t n = ::write(Temp.File.Get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) throw EFileError(TKind::WriteFailed, Path, n < 0 ? errno : ENOSPC);
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
-void SafeFileWriter::TImpl::Defer(TDeferredCommits& deferred)
+void TFileStoreWriter::TImpl::Defer(TFileStoreBatch& deferred)
 {
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
-    deferred.FEntries.push_back({Path, Target, Temp.Path});
+    deferred.FEntries.push_back({.Path = Path, .Target = Target, .Temp = Temp.Path});
     Temp.HandedOn = true;  // the batch owns the temporary file now
 }
 
-TDeferredCommits::~TDeferredCommits()
+TFileStoreBatch::~TFileStoreBatch()
 {
     for (const TEntry& entry : FEntries) ::unlink(entry.Temp.c_str());
 }
 
-std::vector<TDeferredCommits::TFailure> TDeferredCommits::CommitAll()
+std::vector<TFileStoreBatch::TOutcome> TFileStoreBatch::CommitAll()
 {
-    std::vector<TFailure> errors;
-    if (FEntries.empty()) return errors;
+    std::vector<TOutcome> outcomes;
+    if (FEntries.empty()) return outcomes;
+    outcomes.reserve(FEntries.size());
     // One sync per file system holding a pending file: every new content is on
     // disk before any takes its old one's place.
     std::vector<dev_t> synced;
@@ -168,35 +152,36 @@ std::vector<TDeferredCommits::TFailure> TDeferredCommits::CommitAll()
         struct stat st {};
         if (::stat(entry.Temp.c_str(), &st) != 0) continue;
         if (std::find(synced.begin(), synced.end(), st.st_dev) != synced.end()) continue;
-        UniqueFd fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
-        if (fd.Get() >= 0 && ::syncfs(fd.Get()) == 0) synced.push_back(st.st_dev);
+        TFileHandle fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
+        if (fd && ::syncfs(fd.Get()) == 0) synced.push_back(st.st_dev);
     }
-    for (std::size_t index = 0; index < FEntries.size(); ++index) {
-        const TEntry& entry = FEntries[index];
+    for (const TEntry& entry : FEntries) {
         struct stat st {};
         const bool onDisk = ::stat(entry.Temp.c_str(), &st) == 0 &&
                             std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
         if (!onDisk) {
             // Its file system could not be synced as a whole: this file on its own.
-            UniqueFd fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
-            if (fd.Get() < 0 || ::fsync(fd.Get()) != 0) {
-                errors.push_back({index, EFileError(TKind::WriteFailed, entry.Path, errno)});
+            TFileHandle fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
+            if (!fd || ::fsync(fd.Get()) != 0) {
+                outcomes.push_back({.Path = entry.Path, .Error = EFileError(TKind::WriteFailed, entry.Path, errno)});
                 ::unlink(entry.Temp.c_str());
                 continue;
             }
         }
         if (::rename(entry.Temp.c_str(), entry.Target.c_str()) != 0) {
-            errors.push_back({index, EFileError(TKind::OpenWrite, entry.Path, errno)});
+            outcomes.push_back({.Path = entry.Path, .Error = EFileError(TKind::OpenWrite, entry.Path, errno)});
             ::unlink(entry.Temp.c_str());
+            continue;
         }
+        outcomes.push_back({.Path = entry.Path, .Error = std::nullopt});
     }
     FEntries.clear();
-    return errors;
+    return outcomes;
 }
 
-void SafeFileWriter::TImpl::Commit()
+void TFileStoreWriter::TImpl::Commit()
 {
-    if (::fsync(Temp.File) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
+    if (::fsync(Temp.File.Get()) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
     if (::rename(Temp.Path.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
     // The folder is not synced: should the rename not reach the disk, the old

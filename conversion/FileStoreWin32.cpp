@@ -11,22 +11,6 @@ namespace {
 
 using TKind = EFileError::TKind;
 
-class UniqueFileHandle {
-public:
-    explicit UniqueFileHandle(HANDLE handle) : FHandle(handle) {}
-    ~UniqueFileHandle()
-    {
-        if (FHandle != INVALID_HANDLE_VALUE) CloseHandle(FHandle);
-    }
-    UniqueFileHandle(const UniqueFileHandle&) = delete;
-    UniqueFileHandle& operator=(const UniqueFileHandle&) = delete;
-    HANDLE Get() const { return FHandle; }
-    bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE FHandle;
-};
-
 int LastError() { return static_cast<int>(GetLastError()); }
 
 // The folder part of a UTF-16 path with its separator ("C:\x.html" gives "C:\"),
@@ -42,12 +26,12 @@ constexpr DWORD kProtectedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_
 
 }  // namespace
 
-void ReadFileBytes(const TFilePath& filePath, TFileBytes& bytes)
+void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
 {
     const std::string& path = filePath.Shown();
-    UniqueFileHandle file(CreateFileW(filePath.Wide().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    TFileHandle file(CreateFileW(filePath.Wide().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.Valid()) throw EFileError(TKind::OpenRead, path, LastError());
+    if (!file) throw EFileError(TKind::OpenRead, path, LastError());
     // Only files on disk are pages: reading the console, a pipe or a port (CON,
     // COM1, a named pipe) could wait for ever.
     if (GetFileType(file.Get()) != FILE_TYPE_DISK)
@@ -80,10 +64,8 @@ TTempFile::~TTempFile()
 
 bool TTempFile::Close()
 {
-    if (File == INVALID_HANDLE_VALUE) return true;
-    HANDLE file = File;
-    File = INVALID_HANDLE_VALUE;
-    return CloseHandle(file) != 0;
+    if (!File) return true;
+    return CloseHandle(File.Release()) != 0;
 }
 
 namespace {
@@ -102,7 +84,7 @@ void CreateTempBeside(const std::wstring& target, const std::string& shown, TTem
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             temp.Path = path;
-            temp.File = file;
+            temp.File.Reset(file);
             return;
         }
         const DWORD error = GetLastError();
@@ -119,7 +101,7 @@ constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 }  // namespace
 
-SafeFileWriter::TImpl::TImpl(const TFilePath& path) : Path(path.Shown()), Target(path.Wide())
+TFileStoreWriter::TImpl::TImpl(const TFilePath& path) : Path(path.Shown()), Target(path.Wide())
 {
     const DWORD attributes = GetFileAttributesW(Target.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) throw EFileError(TKind::OpenWrite, Path, LastError());
@@ -129,33 +111,33 @@ SafeFileWriter::TImpl::TImpl(const TFilePath& path) : Path(path.Shown()), Target
         throw EFileError(TKind::OpenWrite, Path, ERROR_ACCESS_DENIED);
     {
         // Fails when another program holds the file, or we have no right to write it.
-        UniqueFileHandle probe(
+        TFileHandle probe(
             CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!probe.Valid()) throw EFileError(TKind::OpenWrite, Path, LastError());
+        if (!probe) throw EFileError(TKind::OpenWrite, Path, LastError());
     }
     CreateTempBeside(Target, Path, Temp);
 }
 
-void SafeFileWriter::TImpl::WriteAll(std::string_view bytes)
+void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
 {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 16u << 20));
         DWORD written = 0;
-        if (!WriteFile(Temp.File, bytes.data(), chunk, &written, nullptr) || written == 0)
+        if (!WriteFile(Temp.File.Get(), bytes.data(), chunk, &written, nullptr) || written == 0)
             throw EFileError(TKind::WriteFailed, Path, LastError());
         bytes.remove_prefix(written);
     }
 }
 
 // Windows has no file-system sync to batch on: each file is put in place at once.
-void SafeFileWriter::TImpl::Defer(TDeferredCommits&)
+void TFileStoreWriter::TImpl::Defer(TFileStoreBatch&)
 {
     Commit();
 }
 
-TDeferredCommits::~TDeferredCommits() = default;
+TFileStoreBatch::~TFileStoreBatch() = default;
 
-std::vector<TDeferredCommits::TFailure> TDeferredCommits::CommitAll()
+std::vector<TFileStoreBatch::TOutcome> TFileStoreBatch::CommitAll()
 {
     return {};
 }
@@ -170,14 +152,14 @@ std::vector<TDeferredCommits::TFailure> TDeferredCommits::CommitAll()
 // unless someone set rights on that one page by hand: copying those would need
 // the right to change rights, which a person who may write a page often lacks,
 // and would make such a conversion fail where it can succeed.
-void SafeFileWriter::TImpl::Commit()
+void TFileStoreWriter::TImpl::Commit()
 {
-    if (!FlushFileBuffers(Temp.File)) throw EFileError(TKind::WriteFailed, Path, LastError());
+    if (!FlushFileBuffers(Temp.File.Get())) throw EFileError(TKind::WriteFailed, Path, LastError());
     WIN32_FILE_ATTRIBUTE_DATA old{};
     // The old file deleted meanwhile: its content is not brought back.
     if (!GetFileAttributesExW(Target.c_str(), GetFileExInfoStandard, &old))
         throw EFileError(TKind::OpenWrite, Path, LastError());
-    SetFileTime(Temp.File, &old.ftCreationTime, nullptr, nullptr);  // a time not kept is no reason to fail
+    SetFileTime(Temp.File.Get(), &old.ftCreationTime, nullptr, nullptr);  // a time not kept is no reason to fail
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, LastError());
     SetFileAttributesW(Temp.Path.c_str(), (old.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
 

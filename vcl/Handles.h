@@ -1,37 +1,10 @@
-// Owning wrappers for the handles the component layer creates.
+// Owning wrappers for the handles the component layer creates; the owner
+// itself is the portable core's, shared with its Windows file store.
 #pragma once
 
 #include <windows.h>
 
-#include <utility>
-
-template <typename THandle, typename TTraits>
-class TUniqueHandle {
-public:
-    TUniqueHandle() = default;
-    explicit TUniqueHandle(THandle handle) : FHandle(handle) {}
-    ~TUniqueHandle() { Reset(); }
-    TUniqueHandle(TUniqueHandle&& other) noexcept : FHandle(std::exchange(other.FHandle, THandle{})) {}
-    TUniqueHandle& operator=(TUniqueHandle&& other) noexcept
-    {
-        if (this != &other) Reset(std::exchange(other.FHandle, THandle{}));
-        return *this;
-    }
-    TUniqueHandle(const TUniqueHandle&) = delete;
-    TUniqueHandle& operator=(const TUniqueHandle&) = delete;
-
-    THandle Get() const { return FHandle; }
-    explicit operator bool() const { return FHandle != THandle{}; }
-    THandle Release() { return std::exchange(FHandle, THandle{}); }
-    void Reset(THandle handle = THandle{})
-    {
-        if (FHandle) TTraits::Close(FHandle);
-        FHandle = handle;
-    }
-
-private:
-    THandle FHandle{};
-};
+#include "conversion/UniqueHandle.h"
 
 struct TGdiObjectTraits {
     static void Close(HGDIOBJ object) { DeleteObject(object); }

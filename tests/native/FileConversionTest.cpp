@@ -154,14 +154,18 @@ TEST_F(FileConversionTest, DeferredContentsTakeTheirPlaceTogether)
     const std::string a = Make("a.html", "<a href=\"d/x.html\">");
     const std::string b = Make("b.html", "<img src=\"i/y.gif\">");
     {
-        TDeferredCommits deferred;
-        TConversionContext context;
-        context.Deferred = &deferred;
+        TFileStoreBatch deferred;
+        const TConversionContext context{.Deferred = &deferred};
         ConvertFileInPlace(a, kKeys, LeadBytes::CodePage932(), context);
         ConvertFileInPlace(b, kKeys, LeadBytes::CodePage932(), context);
         EXPECT_EQ(deferred.Pending(), 2u);
         EXPECT_EQ(Read(a), "<a href=\"d/x.html\">");  // old content until the batch goes in
-        EXPECT_TRUE(deferred.CommitAll().empty());
+        const std::vector<TFileStoreBatch::TOutcome> outcomes = deferred.CommitAll();
+        ASSERT_EQ(outcomes.size(), 2u);  // one per file, in the order handed over
+        EXPECT_EQ(outcomes[0].Path, a);
+        EXPECT_EQ(outcomes[1].Path, b);
+        EXPECT_FALSE(outcomes[0].Error || outcomes[1].Error);
+        EXPECT_EQ(deferred.Pending(), 0u);
         EXPECT_EQ(Read(a), "<a href=\"x.html\">\r\n");
         EXPECT_EQ(Read(b), "<img src=\"y.gif\">\r\n");
 
@@ -170,6 +174,31 @@ TEST_F(FileConversionTest, DeferredContentsTakeTheirPlaceTogether)
     }
     EXPECT_EQ(Read(Folder + "/c.html"), "<a href=\"d/z.html\">");
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "b.html", "c.html"}));
+}
+
+TEST_F(FileConversionTest, ABatchNamesTheFileThatCouldNotTakeItsPlace)
+{
+    const std::string a = Make("a.html", "<a href=\"d/x.html\">");
+    const std::string b = Make("b.html", "<img src=\"i/y.gif\">");
+    TFileStoreBatch deferred;
+    const TConversionContext context{.Deferred = &deferred};
+    ConvertFileInPlace(a, kKeys, LeadBytes::CodePage932(), context);
+    ConvertFileInPlace(b, kKeys, LeadBytes::CodePage932(), context);
+    // The new content of a.html vanishes before the batch goes in.
+    for (const std::string& name : FolderNames())
+        if (name.rfind(".a.html.", 0) == 0) {
+            ASSERT_EQ(unlink((Folder + "/" + name).c_str()), 0);
+        }
+
+    const std::vector<TFileStoreBatch::TOutcome> outcomes = deferred.CommitAll();
+    ASSERT_EQ(outcomes.size(), 2u);
+    ASSERT_TRUE(outcomes[0].Error);
+    EXPECT_EQ(outcomes[0].Error->Kind(), EFileError::TKind::WriteFailed);
+    EXPECT_EQ(outcomes[0].Error->Path(), a);
+    EXPECT_FALSE(outcomes[1].Error);
+    EXPECT_EQ(Read(a), "<a href=\"d/x.html\">");
+    EXPECT_EQ(Read(b), "<img src=\"y.gif\">\r\n");
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "b.html"}));
 }
 
 TEST(FileError, MessagesCarryThePath)

@@ -129,7 +129,7 @@ TEST_F(ConvertFileTest, ReplaceStepFailuresLeaveTheOldFileAndNoTemporaryFile)
     const std::string content = "<a href=\"d/x.html\">";
     const auto commitAfter = [&](const std::string& name, const std::function<void(const std::string&)>& meanwhile) {
         const std::string path = Folder.Make(name, content);
-        SafeFileWriter writer(path);
+        TFileStoreWriter writer(path);
         writer.Begin();
         writer.Write("new\r\n");
         meanwhile(path);
