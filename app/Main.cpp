@@ -428,7 +428,11 @@ void TMainDlg::FileViewKeyDown(WORD& key, unsigned shift)
         key = 0;
         return;
     }
-    if (key == VK_F5) FileView->RefreshList();
+    if (key == VK_F5) {
+        FileView->RefreshList();
+        // A refill raises no change event: the counts would stay those of the old items.
+        PostStatusBarRefresh();
+    }
 }
 
 void TMainDlg::FileViewClick()

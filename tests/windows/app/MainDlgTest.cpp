@@ -570,9 +570,12 @@ TEST_F(MainDlgInputTest, F5RefreshesWithAnyModifiersButAltAlone)
         Folder.Make("new" + std::to_string(++files) + ".html", "x");
         PressKey(VK_F5, c.Modifiers);
         Pump();
-        if (c.Refreshes) EXPECT_EQ(List().Items().Count(), before + 1);
-        else EXPECT_EQ(List().Items().Count(), before);
+        const int shown = c.Refreshes ? before + 1 : before;
+        EXPECT_EQ(List().Items().Count(), shown);
+        // The status bar counts what the list now shows.
+        EXPECT_EQ(Panel(0), std::to_string(shown) + " 個のオブジェクト");
         List().RefreshList();
+        Pump();
     }
 }
 
