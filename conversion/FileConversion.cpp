@@ -34,7 +34,7 @@ FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector
         return result;
     }
 
-    TFileStoreWriter writer(path);
+    TFileStoreWriter writer(path, file.Source());
     const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer);
     if (text.Changed) writer.Commit(context.Deferred);
     result.Changed = text.Changed;

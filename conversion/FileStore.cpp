@@ -7,13 +7,24 @@ namespace {
 constexpr std::size_t kBufferSize = 1 << 20;
 }
 
-TFileStoreWriter::TFileStoreWriter(TFilePath path) : FPath(std::move(path)) {}
+std::string ManyNamesReason(std::uint64_t names)
+{
+    return "has " + std::to_string(names) +
+           " names (hard links), and a new file under one name would part it from the others; left as it is";
+}
+
+const char kChangedSinceReadReason[] = "was changed by another program after it was read; left as that program saved it";
+
+TFileStoreWriter::TFileStoreWriter(TFilePath path, std::optional<TFileIdentity> read)
+    : FPath(std::move(path)), FRead(read)
+{
+}
 
 TFileStoreWriter::~TFileStoreWriter() = default;  // TImpl's destructor removes an uncommitted temporary file
 
 void TFileStoreWriter::Begin()
 {
-    FImpl = std::make_unique<TImpl>(FPath);
+    FImpl = std::make_unique<TImpl>(FPath, FRead);
     FBuffer.reserve(kBufferSize);
 }
 
@@ -37,7 +48,7 @@ void TFileStoreWriter::Flush()
 
 void TFileStoreWriter::Commit(TFileStoreBatch* deferred)
 {
-    if (!FImpl) FImpl = std::make_unique<TImpl>(FPath);  // an empty new content still replaces the old
+    if (!FImpl) FImpl = std::make_unique<TImpl>(FPath, FRead);  // an empty new content still replaces the old
     Flush();
     if (deferred) {
         FImpl->Defer(*deferred);

@@ -37,6 +37,18 @@
 #include "conversion/FileStorePath.h"
 #include "conversion/LineModel.h"
 
+// What tells a file apart, and whether it changed since it was read: the same
+// file (device and inode; volume and file index) with the same size and
+// last-write time. A page saved meanwhile by another program differs in one
+// of them.
+struct TFileIdentity {
+    std::uint64_t Volume = 0;
+    std::uint64_t File = 0;
+    std::uint64_t Size = 0;
+    std::int64_t WriteTime = 0;  // nanoseconds (POSIX), 100-nanosecond units (Windows)
+    bool operator==(const TFileIdentity&) const = default;
+};
+
 // A file's bytes, in a buffer that is neither zero-filled first nor grown by copying.
 class TFileStoreBytes {
 public:
@@ -54,15 +66,21 @@ public:
     std::size_t Capacity() const { return FCapacity; }
     void SetSize(std::size_t size) { FSize = size; }
     std::string_view View() const { return std::string_view(FData.get(), FSize); }
+    // The file the bytes were read from, as it was when it was opened.
+    const TFileIdentity& Source() const { return FSource; }
+    void SetSource(const TFileIdentity& source) { FSource = source; }
 
 private:
     std::unique_ptr<char[]> FData;
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
+    TFileIdentity FSource;
 };
 
-// Reads the file's bytes into `bytes`. The file is opened for reading only, and
-// other programs may read it meanwhile but not write it. Raises EFileError(OpenRead).
+// Reads the file's bytes into `bytes`, and notes which file they came from. The
+// file is opened for reading only, and other programs may read it meanwhile but
+// not write it; one that holds it for a moment (a virus scanner) is waited for,
+// a second at most. Raises EFileError(OpenRead).
 void ReadFileBytes(const TFilePath& path, TFileStoreBytes& bytes);
 
 // New contents waiting to take the place of old ones. Flushing each file to
@@ -92,6 +110,7 @@ private:
         std::string Path;    // as the caller named it
         std::string Target;  // the file replaced
         std::string Temp;    // the new content
+        std::optional<TFileIdentity> Read;  // the file as it was read
     };
     std::vector<TEntry> FEntries;
 };
@@ -99,9 +118,25 @@ private:
 // A TextWriter whose text replaces the content of one existing file on Commit.
 // Until then the file is untouched; a writer destroyed without Commit removes
 // its temporary file.
+//
+// The new content goes where the old one is, under the name the folder holds
+// for it (not the spelling it was given in: another letter case, a short
+// name), and through a symbolic link to the file it names; the link stays a
+// link. A file is refused, and left as it is, when:
+//   - it is read-only (or, on Windows, hidden or system), or another program
+//     holds it for longer than a moment;
+//   - it has more than one name (hard links): a new file under one name would
+//     part it from the others, which would keep the old content;
+//   - given `read`, it is no longer the file that was read (another program
+//     saved it meanwhile): checked just before the new content takes its
+//     place, in a batch too;
+//   - on Windows, what it carries beside its content cannot be carried over to
+//     the new file: named streams (a browser's mark on a downloaded page),
+//     encryption, compression.
+// Each refusal is EFileError(OpenWrite) with the reason in words.
 class TFileStoreWriter final : public TextWriter {
 public:
-    explicit TFileStoreWriter(TFilePath path);
+    explicit TFileStoreWriter(TFilePath path, std::optional<TFileIdentity> read = std::nullopt);
     ~TFileStoreWriter() override;
     TFileStoreWriter(const TFileStoreWriter&) = delete;
     TFileStoreWriter& operator=(const TFileStoreWriter&) = delete;
@@ -123,6 +158,7 @@ private:
     void Flush();
 
     TFilePath FPath;
+    std::optional<TFileIdentity> FRead;
     std::unique_ptr<TImpl> FImpl;
     std::string FBuffer;
     std::uint64_t FBytesWritten = 0;

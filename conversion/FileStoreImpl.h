@@ -1,6 +1,8 @@
 // The platform half of TFileStoreWriter: one temporary file beside the target.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,9 +51,13 @@ struct TTempFile {
     bool Close();
 };
 
+// Why a file is left as it is, in words; shared by both platforms.
+std::string ManyNamesReason(std::uint64_t names);
+extern const char kChangedSinceReadReason[];
+
 struct TFileStoreWriter::TImpl {
     // Checks the target may be written and creates the temporary file.
-    explicit TImpl(const TFilePath& path);
+    TImpl(const TFilePath& path, const std::optional<TFileIdentity>& read);
 
     void WriteAll(std::string_view bytes);
     void Commit();
@@ -64,5 +70,6 @@ struct TFileStoreWriter::TImpl {
 #else
     std::string Target;  // where the content goes: Path, or what a symbolic link names
 #endif
+    std::optional<TFileIdentity> Read;  // the file as it was read, checked before the replace
     TTempFile Temp;
 };

@@ -54,6 +54,24 @@ std::size_t ReadInto(int fd, TFileStoreBytes& bytes, std::size_t at, const std::
     return at;
 }
 
+TFileIdentity IdentityOf(const struct stat& st)
+{
+    return {.Volume = static_cast<std::uint64_t>(st.st_dev),
+            .File = static_cast<std::uint64_t>(st.st_ino),
+            .Size = static_cast<std::uint64_t>(st.st_size),
+            .WriteTime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// Raises unless `target` may take a new content now: it has one name and, when
+// `read` is given, is still the file that was read.
+void CheckReplaceable(const std::string& target, const std::string& shown, const std::optional<TFileIdentity>& read)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) != 0) throw EFileError(TKind::OpenWrite, shown, errno);
+    if (read && IdentityOf(st) != *read) throw EFileError(TKind::OpenWrite, shown, std::string(kChangedSinceReadReason));
+    if (st.st_nlink > 1) throw EFileError(TKind::OpenWrite, shown, ManyNamesReason(st.st_nlink));
+}
+
 }  // namespace
 
 void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
@@ -65,6 +83,7 @@ void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) throw EFileError(TKind::OpenRead, path, errno);
     if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, NotRegularReason(st.st_mode));
+    bytes.SetSource(IdentityOf(st));
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
 
     // One byte more than the size tells, without a second read, whether the end was reached.
@@ -79,7 +98,8 @@ void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
     bytes.SetSize(size);
 }
 
-TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown())
+TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath, const std::optional<TFileIdentity>& read)
+    : Path(filePath.Shown()), Read(read)
 {
     const std::string& path = Path;
     // A symbolic link keeps pointing at the converted file: write where it leads.
@@ -91,6 +111,7 @@ TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath) : Path(filePath.Shown(
     if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenWrite, Path, NotRegularReason(st.st_mode));
     // A file without the owner's write bit is read-only, even to the superuser.
     if (!(st.st_mode & S_IWUSR)) throw EFileError(TKind::OpenWrite, Path, EACCES);
+    if (st.st_nlink > 1) throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(st.st_nlink));
     {
         TFileHandle probe(::open(Target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK));
         if (!probe) throw EFileError(TKind::OpenWrite, Path, errno);
@@ -131,7 +152,7 @@ void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
 void TFileStoreWriter::TImpl::Defer(TFileStoreBatch& deferred)
 {
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
-    deferred.FEntries.push_back({.Path = Path, .Target = Target, .Temp = Temp.Path});
+    deferred.FEntries.push_back({.Path = Path, .Target = Target, .Temp = Temp.Path, .Read = Read});
     Temp.HandedOn = true;  // the batch owns the temporary file now
 }
 
@@ -168,8 +189,14 @@ std::vector<TFileStoreBatch::TOutcome> TFileStoreBatch::CommitAll()
                 continue;
             }
         }
-        if (::rename(entry.Temp.c_str(), entry.Target.c_str()) != 0) {
-            outcomes.push_back({.Path = entry.Path, .Error = EFileError(TKind::OpenWrite, entry.Path, errno)});
+        // The batch may have waited long for its last file: each page is
+        // checked just before its new content goes in.
+        try {
+            CheckReplaceable(entry.Target, entry.Path, entry.Read);
+            if (::rename(entry.Temp.c_str(), entry.Target.c_str()) != 0)
+                throw EFileError(TKind::OpenWrite, entry.Path, errno);
+        } catch (const EFileError& error) {
+            outcomes.push_back({.Path = entry.Path, .Error = error});
             ::unlink(entry.Temp.c_str());
             continue;
         }
@@ -183,6 +210,7 @@ void TFileStoreWriter::TImpl::Commit()
 {
     if (::fsync(Temp.File.Get()) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
+    CheckReplaceable(Target, Path, Read);
     if (::rename(Temp.Path.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
     // The folder is not synced: should the rename not reach the disk, the old
     // content is still there, whole.

@@ -1,11 +1,10 @@
 // Win32 file store: the program and the Windows console converter.
-#include <windows.h>
+#include "conversion/FileStoreWin32.h"
 
 #include <cwchar>
 
 #include "conversion/FileError.h"
-#include "conversion/FileStore.h"
-#include "conversion/FileStoreImpl.h"
+#include "conversion/FileStoreExtras.h"
 
 namespace {
 
@@ -13,38 +12,40 @@ using TKind = EFileError::TKind;
 
 int LastError() { return static_cast<int>(GetLastError()); }
 
-// The folder part of a UTF-16 path with its separator ("C:\x.html" gives "C:\"),
-// or "." for a bare name.
-std::wstring FolderOf(const std::wstring& path)
-{
-    const std::size_t sep = path.find_last_of(L"\\/");
-    if (sep == std::wstring::npos) return L".";
-    return path.substr(0, sep + 1);
-}
-
 constexpr DWORD kProtectedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// What the old file carried that a person would miss once it is replaced: the
+// index setting. The archive bit is set, as any write sets it, so that a backup
+// takes the new content. Read-only, hidden and system files are never replaced.
+constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+bool SetDeleteOnClose(HANDLE file, bool remove)
+{
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
 
 }  // namespace
 
 void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
 {
     const std::string& path = filePath.Shown();
-    TFileHandle file(CreateFileW(filePath.Wide().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    TFileHandle file(OpenExisting(filePath.Wide(), GENERIC_READ, FILE_SHARE_READ, FILE_FLAG_SEQUENTIAL_SCAN));
     if (!file) throw EFileError(TKind::OpenRead, path, LastError());
     // Only files on disk are pages: reading the console, a pipe or a port (CON,
     // COM1, a named pipe) could wait for ever.
     if (GetFileType(file.Get()) != FILE_TYPE_DISK)
         throw EFileError(TKind::OpenRead, path, std::string("is a device or pipe, not a file on disk"));
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(file.Get(), &size)) throw EFileError(TKind::OpenRead, path, LastError());
-    if (static_cast<unsigned long long>(size.QuadPart) >= std::string().max_size() / 2)
-        throw EFileError(TKind::OpenRead, path, ERROR_NOT_ENOUGH_MEMORY);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.Get(), &info)) throw EFileError(TKind::OpenRead, path, LastError());
+    const TFileIdentity source = IdentityOf(info);
+    if (source.Size >= std::string().max_size() / 2) throw EFileError(TKind::OpenRead, path, ERROR_NOT_ENOUGH_MEMORY);
 
     // Nobody can write the file while we hold it, so its size stays as read.
-    bytes.Reserve(static_cast<std::size_t>(size.QuadPart));
+    const std::size_t total = static_cast<std::size_t>(source.Size);
+    bytes.Reserve(total);
     std::size_t got = 0;
-    const std::size_t total = static_cast<std::size_t>(size.QuadPart);
     while (got < total) {
         const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(total - got, 16u << 20));
         DWORD read = 0;
@@ -54,11 +55,12 @@ void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
         got += read;
     }
     bytes.SetSize(got);
+    bytes.SetSource(source);
 }
 
 TTempFile::~TTempFile()
 {
-    Close();
+    Close();  // removes a file still marked for deletion
     if (!HandedOn && !Path.empty()) DeleteFileW(Path.c_str());
 }
 
@@ -70,10 +72,12 @@ bool TTempFile::Close()
 
 namespace {
 
-// Makes a new file of ours beside the target and opens it in one step, so that
-// there is never a file of ours without a handle on it (a name reserved first
-// and opened second stays behind when the second step fails).
-void CreateTempBeside(const std::wstring& target, const std::string& shown, TTempFile& temp)
+// Makes a new file of ours beside the target and opens it in one step, with the
+// right to remove it: where the folder lets us create a file but not delete
+// it, nothing is made. Until it is put in place the file is marked for
+// deletion, so that the system removes it when its handle closes, even when
+// the process is killed.
+void CreateTempBeside(const std::wstring& target, DWORD attributes, const std::string& shown, TTempFile& temp)
 {
     const std::wstring folder = FolderOf(target);
     static DWORD counter = GetTickCount() ^ (GetCurrentProcessId() << 16);
@@ -81,7 +85,7 @@ void CreateTempBeside(const std::wstring& target, const std::string& shown, TTem
         wchar_t name[16];
         swprintf(name, sizeof name / sizeof name[0], L"hmd%04X.tmp", static_cast<unsigned>(++counter & 0xFFFF));
         const std::wstring path = folder + name;
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, attributes, nullptr);
         if (file != INVALID_HANDLE_VALUE) {
             temp.Path = path;
             temp.File.Reset(file);
@@ -94,28 +98,57 @@ void CreateTempBeside(const std::wstring& target, const std::string& shown, TTem
     throw EFileError(TKind::OpenWrite, shown, ERROR_FILE_EXISTS);
 }
 
-// What the old file carried that a person would miss once it is replaced: the
-// index setting. The archive bit is set, as any write sets it, so that a backup
-// takes the new content. Read-only, hidden and system files are never replaced.
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+// Gives the new file what the old one carries beside its content, or raises:
+// a page is never rewritten without its encryption, compression or streams.
+void CarryOver(const std::wstring& target, DWORD oldAttributes, const std::vector<std::wstring>& streams,
+               const std::string& shown, TTempFile& temp)
+{
+    TFileExtrasCalls& calls = TFileExtrasCalls::Current();
+    const DWORD attributes = calls.Attributes(temp.File.Get());
+    if ((oldAttributes & FILE_ATTRIBUTE_ENCRYPTED) && !(attributes & FILE_ATTRIBUTE_ENCRYPTED))
+        throw EFileError(TKind::OpenWrite, shown,
+                         std::string("is encrypted, and its new content could not be; left as it is"));
+    if ((oldAttributes & FILE_ATTRIBUTE_COMPRESSED) && !(attributes & FILE_ATTRIBUTE_COMPRESSED) &&
+        !calls.Compress(temp.File.Get()))
+        throw EFileError(TKind::OpenWrite, shown,
+                         std::string("is compressed, and its new content could not be; left as it is"));
+    for (const std::wstring& stream : streams)
+        if (!calls.CopyStream(target, temp.Path, stream))
+            throw EFileError(TKind::OpenWrite, shown,
+                             "carries the stream " + WideToAnsi(stream) +
+                                 ", which could not be copied to its new content; left as it is");
+}
 
 }  // namespace
 
-TFileStoreWriter::TImpl::TImpl(const TFilePath& path) : Path(path.Shown()), Target(path.Wide())
+TFileStoreWriter::TImpl::TImpl(const TFilePath& path, const std::optional<TFileIdentity>& read)
+    : Path(path.Shown()), Read(read)
 {
-    const DWORD attributes = GetFileAttributesW(Target.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) throw EFileError(TKind::OpenWrite, Path, LastError());
-    // Checked here, not left to the open below: the system lets an administrator
-    // (and Wine's root) open a read-only file for writing.
-    if (attributes & (kProtectedAttributes | FILE_ATTRIBUTE_DIRECTORY))
+    // Opened with the rights the replace needs, deletion included, so that a
+    // file we may not replace is refused before anything is made. Fails too
+    // when another program holds the file for longer than a moment.
+    TFileHandle probe(OpenExisting(path.Wide(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, 0));
+    if (!probe) throw EFileError(TKind::OpenWrite, Path, LastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(probe.Get(), &info)) throw EFileError(TKind::OpenWrite, Path, LastError());
+    // Checked here, not left to the open: the system lets an administrator (and
+    // Wine's root) open a read-only file for writing.
+    if (info.dwFileAttributes & (kProtectedAttributes | FILE_ATTRIBUTE_DIRECTORY))
         throw EFileError(TKind::OpenWrite, Path, ERROR_ACCESS_DENIED);
-    {
-        // Fails when another program holds the file, or we have no right to write it.
-        TFileHandle probe(
-            CreateFileW(Target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
-        if (!probe) throw EFileError(TKind::OpenWrite, Path, LastError());
-    }
-    CreateTempBeside(Target, Path, Temp);
+    if (info.nNumberOfLinks > 1) throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(info.nNumberOfLinks));
+    Target = NameInFolder(path.Wide(), probe.Get(), IdentityOf(info));
+    if (Target.empty())
+        throw EFileError(TKind::OpenWrite, Path, std::string("its name in its folder cannot be told; left as it is"));
+
+    TFileExtrasCalls& calls = TFileExtrasCalls::Current();
+    const DWORD oldAttributes = calls.Attributes(probe.Get());
+    std::vector<std::wstring> streams;
+    if (!calls.NamedStreams(Target, streams)) throw EFileError(TKind::OpenWrite, Path, LastError());
+    probe.Reset();
+
+    CreateTempBeside(Target, (oldAttributes & FILE_ATTRIBUTE_ENCRYPTED) ? FILE_ATTRIBUTE_ENCRYPTED : 0, Path, Temp);
+    CarryOver(Target, oldAttributes, streams, Path, Temp);
+    if (!SetDeleteOnClose(Temp.File.Get(), true)) throw EFileError(TKind::OpenWrite, Path, LastError());
 }
 
 void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
@@ -155,15 +188,33 @@ std::vector<TFileStoreBatch::TOutcome> TFileStoreBatch::CommitAll()
 void TFileStoreWriter::TImpl::Commit()
 {
     if (!FlushFileBuffers(Temp.File.Get())) throw EFileError(TKind::WriteFailed, Path, LastError());
-    WIN32_FILE_ATTRIBUTE_DATA old{};
+    BY_HANDLE_FILE_INFORMATION old{};
     // The old file deleted meanwhile: its content is not brought back.
-    if (!GetFileAttributesExW(Target.c_str(), GetFileExInfoStandard, &old))
-        throw EFileError(TKind::OpenWrite, Path, LastError());
-    SetFileTime(Temp.File.Get(), &old.ftCreationTime, nullptr, nullptr);  // a time not kept is no reason to fail
+    if (!InfoAt(Target, old)) throw EFileError(TKind::OpenWrite, Path, LastError());
+    FILE_BASIC_INFO basic{};
+    basic.CreationTime.LowPart = old.ftCreationTime.dwLowDateTime;
+    basic.CreationTime.HighPart = static_cast<LONG>(old.ftCreationTime.dwHighDateTime);
+    basic.FileAttributes = (old.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
+    // A time or setting not kept is no reason to fail.
+    SetFileInformationByHandle(Temp.File.Get(), FileBasicInfo, &basic, sizeof basic);
+    if (!SetDeleteOnClose(Temp.File.Get(), false)) throw EFileError(TKind::WriteFailed, Path, LastError());
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, LastError());
-    SetFileAttributesW(Temp.Path.c_str(), (old.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE);
 
-    if (!MoveFileExW(Temp.Path.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        throw EFileError(TKind::OpenWrite, Path, LastError());
+    // The page is checked just before each try: another program may save it
+    // while we wait for it. A page held for a moment (a virus scanner) is
+    // waited for; the system reports that as a sharing violation or as denied
+    // access.
+    const bool replaced = RetryWhileHeld(
+        [&] {
+            BY_HANDLE_FILE_INFORMATION now{};
+            if (!InfoAt(Target, now)) throw EFileError(TKind::OpenWrite, Path, LastError());
+            if (Read && IdentityOf(now) != *Read)
+                throw EFileError(TKind::OpenWrite, Path, std::string(kChangedSinceReadReason));
+            if (now.nNumberOfLinks > 1) throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(now.nNumberOfLinks));
+            return MoveFileExW(Temp.Path.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
+                   0;
+        },
+        [](DWORD error) { return IsHeldByAnother(error) || error == ERROR_ACCESS_DENIED; });
+    if (!replaced) throw EFileError(TKind::OpenWrite, Path, LastError());
     Temp.HandedOn = true;
 }

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "conversion/FileConversion.h"
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
+#include "conversion/FileStoreImpl.h"
 #include "conversion/LinkData.h"
 
 namespace {
@@ -199,6 +201,108 @@ TEST_F(FileConversionTest, ABatchNamesTheFileThatCouldNotTakeItsPlace)
     EXPECT_EQ(Read(a), "<a href=\"d/x.html\">");
     EXPECT_EQ(Read(b), "<img src=\"y.gif\">\r\n");
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "b.html"}));
+}
+
+// Runs `action` while the page is being converted: after it was read, before
+// its new content takes its place.
+class MeanwhileObserver final : public ConversionObserver {
+public:
+    explicit MeanwhileObserver(std::function<void()> action) : FAction(std::move(action)) {}
+    void LineChanged(std::uint64_t, std::string_view, std::string_view) override
+    {
+        if (FAction) std::exchange(FAction, nullptr)();
+    }
+
+private:
+    std::function<void()> FAction;
+};
+
+std::string ReasonOf(const std::function<void()>& convert)
+{
+    try {
+        convert();
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Kind(), EFileError::TKind::OpenWrite);
+        return e.Reason();
+    }
+    return "no error";
+}
+
+TEST_F(FileConversionTest, APageWithMoreThanOneNameIsLeftAsItIs)
+{
+    const std::string content = "<a href=\"d/x.html\">";
+    const std::string page = Make("a.html", content);
+    const std::string second = Folder + "/second.html";
+    ASSERT_EQ(link(page.c_str(), second.c_str()), 0);
+    const std::string reason = ReasonOf([&] { ConvertFileInPlace(page, kKeys, LeadBytes::CodePage932()); });
+    EXPECT_NE(reason.find("2 names (hard links)"), std::string::npos) << reason;
+    EXPECT_EQ(Read(page), content);
+    EXPECT_EQ(Read(second), content);
+    struct stat a {}, b {};
+    stat(page.c_str(), &a);
+    stat(second.c_str(), &b);
+    EXPECT_EQ(a.st_ino, b.st_ino);  // still one file
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "second.html"}));
+
+    // A name made while the page waits in a batch is seen before the replace too.
+    const std::string late = Make("late.html", content);
+    TFileStoreBatch deferred;
+    ConvertFileInPlace(late, kKeys, LeadBytes::CodePage932(), {.Deferred = &deferred});
+    ASSERT_EQ(link(late.c_str(), (Folder + "/late2.html").c_str()), 0);
+    const std::vector<TFileStoreBatch::TOutcome> outcomes = deferred.CommitAll();
+    ASSERT_EQ(outcomes.size(), 1u);
+    ASSERT_TRUE(outcomes[0].Error);
+    EXPECT_EQ(Read(late), content);
+}
+
+// Another program saves the page after it was read: in place (same file,
+// another size or time) or as a new file renamed over it. Its save stays.
+TEST_F(FileConversionTest, AnotherProgramsSaveIsNeverOverwritten)
+{
+    const std::string content = "<a href=\"d/x.html\">\n";
+    const std::function<void(const std::string&)> saves[] = {
+        [](const std::string& path) { std::ofstream(path, std::ios::binary) << "saved in place\n"; },
+        [](const std::string& path) {
+            std::ofstream(path + ".new", std::ios::binary) << "<a href=\"d/x.html\">\n";  // same size
+            rename((path + ".new").c_str(), path.c_str());
+        },
+        [](const std::string& path) {
+            // Same size, same inode: only the time tells.
+            struct stat st {};
+            stat(path.c_str(), &st);
+            std::fstream(path, std::ios::binary | std::ios::in | std::ios::out) << "<A";
+            const timespec later[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+            utimensat(AT_FDCWD, path.c_str(), later, 0);
+        },
+    };
+    for (std::size_t i = 0; i < std::size(saves); ++i) {
+        const std::string path = Make("p" + std::to_string(i) + ".html", content);
+        std::string saved;
+        MeanwhileObserver editor([&] {
+            saves[i](path);
+            saved = Read(path);
+        });
+        const std::string reason =
+            ReasonOf([&] { ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932(), {.Observer = &editor}); });
+        EXPECT_EQ(reason, kChangedSinceReadReason) << i;
+        EXPECT_EQ(Read(path), saved) << i;
+    }
+
+    // In a batch, the check comes just before each rename, however long the batch waited.
+    const std::string a = Make("a.html", content);
+    const std::string b = Make("b.html", content);
+    TFileStoreBatch deferred;
+    ConvertFileInPlace(a, kKeys, LeadBytes::CodePage932(), {.Deferred = &deferred});
+    ConvertFileInPlace(b, kKeys, LeadBytes::CodePage932(), {.Deferred = &deferred});
+    saves[0](a);
+    const std::vector<TFileStoreBatch::TOutcome> outcomes = deferred.CommitAll();
+    ASSERT_EQ(outcomes.size(), 2u);
+    ASSERT_TRUE(outcomes[0].Error);
+    EXPECT_EQ(outcomes[0].Error->Reason(), kChangedSinceReadReason);
+    EXPECT_FALSE(outcomes[1].Error);
+    EXPECT_EQ(Read(a), "saved in place\n");
+    EXPECT_EQ(Read(b), "<a href=\"x.html\">\r\n");
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "b.html", "p0.html", "p1.html", "p2.html"}));
 }
 
 TEST(FileError, MessagesCarryThePath)

@@ -1,0 +1,33 @@
+// The Win32 file store's helpers, shared by its source files.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "conversion/FileStore.h"
+#include "conversion/FileStoreImpl.h"
+
+// A sharing or lock violation: another program (a virus scanner, an indexer)
+// holds the file, most often for a moment only.
+bool IsHeldByAnother(DWORD error);
+// Runs `attempt` until it succeeds, or fails with an error that `held` does not
+// take for a file held by another program, or five tries within 750
+// milliseconds have failed. GetLastError tells the last failure.
+bool RetryWhileHeld(const std::function<bool()>& attempt, const std::function<bool(DWORD)>& held);
+// CreateFileW(OPEN_EXISTING), tried again while another program holds the file.
+HANDLE OpenExisting(const std::wstring& path, DWORD access, DWORD share, DWORD flags);
+
+TFileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
+// The file's information at `path`, whoever holds it open.
+bool InfoAt(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info);
+
+// The folder part of a path with its separator ("C:\x.html" gives "C:\",
+// "C:x.html" gives "C:"), or nothing for a bare name.
+std::wstring FolderOf(const std::wstring& path);
+// The path under which its folder holds the file open as `file` (`opened`
+// tells it apart), reached through `given`: another letter case or a short name
+// in `given` gives the folder's own name, a symbolic link the file it leads
+// to. Empty when no such path can be told.
+std::wstring NameInFolder(const std::wstring& given, HANDLE file, const TFileIdentity& opened);
