@@ -2,6 +2,7 @@
 #include "conversion/FileStoreWin32.h"
 
 #include <cwchar>
+#include <utility>
 
 #include "conversion/FileError.h"
 #include "conversion/FileStoreExtras.h"
@@ -197,20 +198,26 @@ void TFileStoreWriter::TImpl::Commit()
     basic.FileAttributes = (old.dwFileAttributes & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE;
     // A time or setting not kept is no reason to fail.
     SetFileInformationByHandle(Temp.File.Get(), FileBasicInfo, &basic, sizeof basic);
+
+    // The page is checked just before the replace, and before each further
+    // try: another program may save it while we wait for it.
+    const auto checkUnchanged = [&] {
+        BY_HANDLE_FILE_INFORMATION now{};
+        if (!InfoAt(Target, now)) throw EFileError(TKind::OpenWrite, Path, LastError());
+        if (Read && IdentityOf(now) != *Read)
+            throw EFileError(TKind::OpenWrite, Path, std::string(kChangedSinceReadReason));
+        if (now.nNumberOfLinks > 1) throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(now.nNumberOfLinks));
+    };
+    checkUnchanged();  // while a kill still removes the new file
     if (!SetDeleteOnClose(Temp.File.Get(), false)) throw EFileError(TKind::WriteFailed, Path, LastError());
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, LastError());
 
-    // The page is checked just before each try: another program may save it
-    // while we wait for it. A page held for a moment (a virus scanner) is
-    // waited for; the system reports that as a sharing violation or as denied
-    // access.
+    // A page held for a moment (a virus scanner) is waited for; the system
+    // reports that as a sharing violation or as denied access.
+    bool firstTry = true;
     const bool replaced = RetryWhileHeld(
         [&] {
-            BY_HANDLE_FILE_INFORMATION now{};
-            if (!InfoAt(Target, now)) throw EFileError(TKind::OpenWrite, Path, LastError());
-            if (Read && IdentityOf(now) != *Read)
-                throw EFileError(TKind::OpenWrite, Path, std::string(kChangedSinceReadReason));
-            if (now.nNumberOfLinks > 1) throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(now.nNumberOfLinks));
+            if (!std::exchange(firstTry, false)) checkUnchanged();
             return MoveFileExW(Temp.Path.c_str(), Target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
                    0;
         },

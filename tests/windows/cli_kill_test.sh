@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows console converter killed at random moments while it rewrites a
 # large page: whenever it dies, the page is whole under its name, with its old
-# content or its new one. Usage: cli_kill_test.sh HREFMEND_EXE [KILLS]
+# content or its new one; killed while it writes the new content, it leaves
+# nothing behind. Usage: cli_kill_test.sh HREFMEND_EXE [KILLS]
 set -u
 exe=$1
 kills=${2:-24}
@@ -20,10 +21,36 @@ run_ms=$(( ($(date +%s%N) - start) / 1000000 ))
 mv "$dir/page.html" "$dir/new.html"
 cmp -s "$dir/old.html" "$dir/new.html" && { echo "the page did not change"; exit 1; }
 
+# Killed while the new content is being written (as soon as its temporary
+# file shows): the system removes that file with the process.
+failures=0 seen=0
+for i in $(seq 6); do
+  cp "$dir/old.html" "$dir/page.html"
+  "$HREFMEND_WINE" "$exe" -q "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 &
+  pid=$!
+  while kill -0 "$pid" 2>/dev/null && ! compgen -G "$dir/hmd*.tmp" >/dev/null; do :; done
+  if compgen -G "$dir/hmd*.tmp" >/dev/null; then
+    seen=$((seen + 1))
+    sleep 0.02
+  fi
+  kill -KILL "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+  # The Wine server closes a killed process's files a moment after it dies.
+  for t in $(seq 50); do compgen -G "$dir/hmd*.tmp" >/dev/null || break; sleep 0.02; done
+  for f in "$dir"/hmd*.tmp; do
+    [ -e "$f" ] || continue
+    if cmp -s "$dir/page.html" "$dir/old.html"; then
+      echo "FAIL kill $i while writing: left ${f##*/}"; failures=$((failures + 1))
+    fi
+    rm -f "$f"
+  done
+done
+[ "$seen" -gt 0 ] || { echo "FAIL no kill came while the new content was written"; failures=$((failures + 1)); }
+
 # The kills home in on the moment the new content takes the old one's place:
 # a kill that finds the page new moves the next one earlier, one that finds it
 # old moves it later, each by a random amount that shrinks as they go.
-failures=0 leftovers=0 olds=0 news=0
+leftovers=0 olds=0 news=0
 aim_ms=$(( run_ms * 3 / 4 )) step_ms=$(( run_ms / 4 ))
 for i in $(seq "$kills"); do
   cp "$dir/old.html" "$dir/page.html"
@@ -53,6 +80,6 @@ for i in $(seq "$kills"); do
     esac
   done
 done
-echo "kill test: $kills kills over a run of $run_ms ms ($olds found the old page, $news the new one;" \
+echo "kill test: $seen kills while writing; $kills kills over a run of $run_ms ms ($olds found the old page, $news the new one;" \
   "$leftovers temporary files left by killed runs), $failures failed"
 [ "$failures" -eq 0 ]
