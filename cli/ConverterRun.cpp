@@ -119,7 +119,8 @@ void TConverterRun::Convert(const TFilePath& file)
                                {.Observer = FOptions.Diff ? &diff : nullptr,
                                 .Mode = mode,
                                 .Buffer = &FBuffer,
-                                .Deferred = &FDeferred});
+                                .Deferred = &FDeferred,
+                                .BackupSuffix = FOptions.BackupSuffix});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         if (!result.Changed) return;

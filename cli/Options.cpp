@@ -1,5 +1,7 @@
 #include "cli/Options.h"
 
+#include "cli/FileWalk.h"
+
 const char kCliUsage[] =
     "Usage: hrefmend [OPTION]... PATH...\n"
     "Rewrites the links of HTML files in place so that every link names a bare file:\n"
@@ -15,6 +17,10 @@ const char kCliUsage[] =
     "  -n, --dry-run        report what would change; write nothing\n"
     "  -r, --recursive      also convert the files of sub-folders of folder PATHs\n"
     "      --diff           print each changed line before and after\n"
+    "      --backup[=SUFFIX]\n"
+    "                       keep each changed file's old content beside it, named\n"
+    "                       as the file + SUFFIX (default .hrefmend-old); a file\n"
+    "                       whose backup exists already is left as it is\n"
     "  -q, --quiet          print failures and nothing else\n"
     "      --codepage CP    how text is read when searching for the keywords:\n"
     "                       932 (default; Japanese double-byte text, Shift_JIS) or\n"
@@ -24,6 +30,8 @@ const char kCliUsage[] =
     "\n"
     "Exit status: 0 when every file was handled, 1 when a file failed (the others\n"
     "are still converted), 2 on a usage error.\n";
+
+const char kDefaultBackupSuffix[] = ".hrefmend-old";
 
 const char kCliVersion[] = "hrefmend " HREFMEND_VERSION "\n";
 
@@ -41,6 +49,27 @@ bool SetCodePage(const std::string& value, CliOptions& options, std::string& err
     }
     error = "unknown code page '" + value + "' (use 932 or utf-8)";
     return false;
+}
+
+// A suffix that names a file beside the page: not empty, and no path of its own.
+bool SetBackupSuffix(const std::string& value, CliOptions& options, std::string& error)
+{
+#ifdef _WIN32
+    const char* const separators = "/\\:";
+#else
+    const char* const separators = "/";
+#endif
+    if (value.empty() || value.find_first_of(separators) != std::string::npos) {
+        error = "--backup=SUFFIX needs a suffix for a file name, not '" + value + "'";
+        return false;
+    }
+    // A later run over the folder would take such a backup for a page and convert it.
+    if (HasHtmlExtension("x" + value)) {
+        error = "--backup=" + value + " would give backups a page's extension";
+        return false;
+    }
+    options.BackupSuffix = value;
+    return true;
 }
 
 }  // namespace
@@ -75,6 +104,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             if (!SetCodePage(args[++i], options, error)) return false;
         } else if (arg.rfind("--codepage=", 0) == 0) {
             if (!SetCodePage(arg.substr(11), options, error)) return false;
+        } else if (arg == "--backup") {
+            options.BackupSuffix = kDefaultBackupSuffix;
+        } else if (arg.rfind("--backup=", 0) == 0) {
+            if (!SetBackupSuffix(arg.substr(9), options, error)) return false;
         } else if (arg.size() > 2 && arg[1] != '-') {
             // Short options run together: -nr.
             for (std::size_t j = 1; j < arg.size(); ++j) {

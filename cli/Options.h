@@ -12,6 +12,7 @@ struct CliOptions {
     bool Help = false;
     bool Version = false;
     bool CodePage932 = true;  // false: UTF-8 and single-byte code pages
+    std::string BackupSuffix;  // not empty: each changed file's old content is kept as FILE + suffix
     std::vector<std::string> Paths;
     std::vector<std::size_t> PathArgs;  // where each of Paths stands among the arguments
 };
@@ -20,5 +21,7 @@ struct CliOptions {
 // and sets `error`.
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
 
+// The suffix of --backup given without one: an extension no page has.
+extern const char kDefaultBackupSuffix[];
 extern const char kCliUsage[];
 extern const char kCliVersion[];

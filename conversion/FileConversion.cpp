@@ -34,7 +34,7 @@ FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector
         return result;
     }
 
-    TFileStoreWriter writer(path, file.Source());
+    TFileStoreWriter writer(path, file.Source(), context.BackupSuffix);
     const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer);
     if (text.Changed) writer.Commit(context.Deferred);
     result.Changed = text.Changed;

@@ -13,10 +13,15 @@ std::string ManyNamesReason(std::uint64_t names)
            " names (hard links), and a new file under one name would part it from the others; left as it is";
 }
 
+std::string BackupExistsReason(const std::string& backup)
+{
+    return "its backup " + backup + " exists already; left as it is";
+}
+
 const char kChangedSinceReadReason[] = "was changed by another program after it was read; left as that program saved it";
 
-TFileStoreWriter::TFileStoreWriter(TFilePath path, std::optional<TFileIdentity> read)
-    : FPath(std::move(path)), FRead(read)
+TFileStoreWriter::TFileStoreWriter(TFilePath path, std::optional<TFileIdentity> read, std::string backupSuffix)
+    : FPath(std::move(path)), FRead(read), FBackupSuffix(std::move(backupSuffix))
 {
 }
 
@@ -24,7 +29,7 @@ TFileStoreWriter::~TFileStoreWriter() = default;  // TImpl's destructor removes 
 
 void TFileStoreWriter::Begin()
 {
-    FImpl = std::make_unique<TImpl>(FPath, FRead);
+    FImpl = std::make_unique<TImpl>(FPath, FRead, FBackupSuffix);
     FBuffer.reserve(kBufferSize);
 }
 
@@ -48,7 +53,7 @@ void TFileStoreWriter::Flush()
 
 void TFileStoreWriter::Commit(TFileStoreBatch* deferred)
 {
-    if (!FImpl) FImpl = std::make_unique<TImpl>(FPath, FRead);  // an empty new content still replaces the old
+    if (!FImpl) FImpl = std::make_unique<TImpl>(FPath, FRead, FBackupSuffix);  // an empty new content still replaces the old
     Flush();
     if (deferred) {
         FImpl->Defer(*deferred);

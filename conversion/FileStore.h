@@ -111,6 +111,7 @@ private:
         std::string Target;  // the file replaced
         std::string Temp;    // the new content
         std::optional<TFileIdentity> Read;  // the file as it was read
+        std::string Backup;                 // where the old content is kept; empty: nowhere
     };
     std::vector<TEntry> FEntries;
 };
@@ -134,9 +135,17 @@ private:
 //     the new file: named streams (a browser's mark on a downloaded page),
 //     encryption, compression.
 // Each refusal is EFileError(OpenWrite) with the reason in words.
+//
+// Given a `backupSuffix`, the old content is kept beside the file as NAME +
+// suffix just before the new one takes its place: a second name for the old
+// file where the file system has them, else a copy written under a temporary
+// name and renamed into place, so that the backup's name never holds part of
+// a content. An existing backup is never replaced: the file is refused, and
+// left as it is. When the replace fails, the backup made for it is removed.
 class TFileStoreWriter final : public TextWriter {
 public:
-    explicit TFileStoreWriter(TFilePath path, std::optional<TFileIdentity> read = std::nullopt);
+    explicit TFileStoreWriter(TFilePath path, std::optional<TFileIdentity> read = std::nullopt,
+                              std::string backupSuffix = {});
     ~TFileStoreWriter() override;
     TFileStoreWriter(const TFileStoreWriter&) = delete;
     TFileStoreWriter& operator=(const TFileStoreWriter&) = delete;
@@ -159,6 +168,7 @@ private:
 
     TFilePath FPath;
     std::optional<TFileIdentity> FRead;
+    std::string FBackupSuffix;
     std::unique_ptr<TImpl> FImpl;
     std::string FBuffer;
     std::uint64_t FBytesWritten = 0;

@@ -62,14 +62,32 @@ TFileIdentity IdentityOf(const struct stat& st)
             .WriteTime = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
-// Raises unless `target` may take a new content now: it has one name and, when
-// `read` is given, is still the file that was read.
-void CheckReplaceable(const std::string& target, const std::string& shown, const std::optional<TFileIdentity>& read)
+// Raises unless `target` may take a new content now: it has `names` names (a
+// backup made as a second name counts) and, when `read` is given, is still the
+// file that was read.
+void CheckReplaceable(const std::string& target, const std::string& shown, const std::optional<TFileIdentity>& read,
+                      nlink_t names)
 {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) throw EFileError(TKind::OpenWrite, shown, errno);
     if (read && IdentityOf(st) != *read) throw EFileError(TKind::OpenWrite, shown, std::string(kChangedSinceReadReason));
-    if (st.st_nlink > 1) throw EFileError(TKind::OpenWrite, shown, ManyNamesReason(st.st_nlink));
+    if (st.st_nlink > names) throw EFileError(TKind::OpenWrite, shown, ManyNamesReason(st.st_nlink - names + 1));
+}
+
+// Keeps the old content (when `backup` is given), checks the page, and renames
+// the new content onto it. On failure the page is as it was and the backup
+// made for it is gone.
+void PutInPlace(const std::string& temp, const std::string& target, const std::string& shown,
+                const std::optional<TFileIdentity>& read, const std::string& backup)
+{
+    const TBackupKind kind = backup.empty() ? TBackupKind::None : MakeBackup(target, backup, shown);
+    try {
+        CheckReplaceable(target, shown, read, kind == TBackupKind::Link ? 2 : 1);
+        if (::rename(temp.c_str(), target.c_str()) != 0) throw EFileError(TKind::OpenWrite, shown, errno);
+    } catch (const EFileError&) {
+        if (kind != TBackupKind::None) ::unlink(backup.c_str());
+        throw;
+    }
 }
 
 }  // namespace
@@ -98,7 +116,16 @@ void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
     bytes.SetSize(size);
 }
 
-TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath, const std::optional<TFileIdentity>& read)
+void CreateTempBeside(const std::string& target, const std::string& shown, TTempFile& temp, std::uint32_t)
+{
+    std::string pattern = FolderOf(target) + "/." + NameOf(target) + ".hrefmend-XXXXXX";
+    temp.File.Reset(::mkstemp(pattern.data()));
+    if (!temp.File) throw EFileError(TKind::OpenWrite, shown, errno);
+    temp.Path = pattern;
+}
+
+TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath, const std::optional<TFileIdentity>& read,
+                               const std::string& backupSuffix)
     : Path(filePath.Shown()), Read(read)
 {
     const std::string& path = Path;
@@ -117,10 +144,14 @@ TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath, const std::optional<TF
         if (!probe) throw EFileError(TKind::OpenWrite, Path, errno);
     }
 
-    std::string pattern = FolderOf(Target) + "/." + NameOf(Target) + ".hrefmend-XXXXXX";
-    Temp.File.Reset(::mkstemp(pattern.data()));
-    if (!Temp.File) throw EFileError(TKind::OpenWrite, Path, errno);
-    Temp.Path = pattern;
+    if (!backupSuffix.empty()) {
+        // Refused before anything is written; checked again when the backup is made.
+        Backup = Target + backupSuffix;
+        struct stat existing {};
+        if (::lstat(Backup.c_str(), &existing) == 0) throw EFileError(TKind::OpenWrite, Path, BackupExistsReason(Backup));
+    }
+
+    CreateTempBeside(Target, Path, Temp);
     ::fchmod(Temp.File.Get(), st.st_mode & 07777);
     if (::fchown(Temp.File.Get(), st.st_uid, st.st_gid) != 0) {
         // Only the superuser may give a file away; the owner's own file keeps its owner anyway.
@@ -152,7 +183,7 @@ void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
 void TFileStoreWriter::TImpl::Defer(TFileStoreBatch& deferred)
 {
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
-    deferred.FEntries.push_back({.Path = Path, .Target = Target, .Temp = Temp.Path, .Read = Read});
+    deferred.FEntries.push_back({.Path = Path, .Target = Target, .Temp = Temp.Path, .Read = Read, .Backup = Backup});
     Temp.HandedOn = true;  // the batch owns the temporary file now
 }
 
@@ -192,9 +223,7 @@ std::vector<TFileStoreBatch::TOutcome> TFileStoreBatch::CommitAll()
         // The batch may have waited long for its last file: each page is
         // checked just before its new content goes in.
         try {
-            CheckReplaceable(entry.Target, entry.Path, entry.Read);
-            if (::rename(entry.Temp.c_str(), entry.Target.c_str()) != 0)
-                throw EFileError(TKind::OpenWrite, entry.Path, errno);
+            PutInPlace(entry.Temp, entry.Target, entry.Path, entry.Read, entry.Backup);
         } catch (const EFileError& error) {
             outcomes.push_back({.Path = entry.Path, .Error = error});
             ::unlink(entry.Temp.c_str());
@@ -210,8 +239,7 @@ void TFileStoreWriter::TImpl::Commit()
 {
     if (::fsync(Temp.File.Get()) != 0) throw EFileError(TKind::WriteFailed, Path, errno);
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
-    CheckReplaceable(Target, Path, Read);
-    if (::rename(Temp.Path.c_str(), Target.c_str()) != 0) throw EFileError(TKind::OpenWrite, Path, errno);
+    PutInPlace(Temp.Path, Target, Path, Read, Backup);
     // The folder is not synced: should the rename not reach the disk, the old
     // content is still there, whole.
     Temp.HandedOn = true;

@@ -20,14 +20,14 @@ constexpr DWORD kProtectedAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_
 // takes the new content. Read-only, hidden and system files are never replaced.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+}  // namespace
+
 bool SetDeleteOnClose(HANDLE file, bool remove)
 {
     FILE_DISPOSITION_INFO disposition{};
     disposition.DeleteFile = remove ? TRUE : FALSE;
     return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
-
-}  // namespace
 
 void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
 {
@@ -71,14 +71,10 @@ bool TTempFile::Close()
     return CloseHandle(File.Release()) != 0;
 }
 
-namespace {
-
 // Makes a new file of ours beside the target and opens it in one step, with the
 // right to remove it: where the folder lets us create a file but not delete
-// it, nothing is made. Until it is put in place the file is marked for
-// deletion, so that the system removes it when its handle closes, even when
-// the process is killed.
-void CreateTempBeside(const std::wstring& target, DWORD attributes, const std::string& shown, TTempFile& temp)
+// it, nothing is made.
+void CreateTempBeside(const std::wstring& target, const std::string& shown, TTempFile& temp, std::uint32_t attributes)
 {
     const std::wstring folder = FolderOf(target);
     static DWORD counter = GetTickCount() ^ (GetCurrentProcessId() << 16);
@@ -99,10 +95,11 @@ void CreateTempBeside(const std::wstring& target, DWORD attributes, const std::s
     throw EFileError(TKind::OpenWrite, shown, ERROR_FILE_EXISTS);
 }
 
-// Gives the new file what the old one carries beside its content, or raises:
-// a page is never rewritten without its encryption, compression or streams.
-void CarryOver(const std::wstring& target, DWORD oldAttributes, const std::vector<std::wstring>& streams,
-               const std::string& shown, TTempFile& temp)
+namespace {
+
+// Gives the new file the old one's encryption and compression, or raises: a
+// page is never rewritten without them.
+void CarryAttributes(DWORD oldAttributes, const std::string& shown, TTempFile& temp)
 {
     TFileExtrasCalls& calls = TFileExtrasCalls::Current();
     const DWORD attributes = calls.Attributes(temp.File.Get());
@@ -113,8 +110,14 @@ void CarryOver(const std::wstring& target, DWORD oldAttributes, const std::vecto
         !calls.Compress(temp.File.Get()))
         throw EFileError(TKind::OpenWrite, shown,
                          std::string("is compressed, and its new content could not be; left as it is"));
+}
+
+// Gives the new file the old one's named streams, or raises.
+void CopyStreams(const std::wstring& target, const std::vector<std::wstring>& streams, const std::string& shown,
+                 const TTempFile& temp)
+{
     for (const std::wstring& stream : streams)
-        if (!calls.CopyStream(target, temp.Path, stream))
+        if (!TFileExtrasCalls::Current().CopyStream(target, temp.Path, stream))
             throw EFileError(TKind::OpenWrite, shown,
                              "carries the stream " + WideToAnsi(stream) +
                                  ", which could not be copied to its new content; left as it is");
@@ -122,7 +125,8 @@ void CarryOver(const std::wstring& target, DWORD oldAttributes, const std::vecto
 
 }  // namespace
 
-TFileStoreWriter::TImpl::TImpl(const TFilePath& path, const std::optional<TFileIdentity>& read)
+TFileStoreWriter::TImpl::TImpl(const TFilePath& path, const std::optional<TFileIdentity>& read,
+                               const std::string& backupSuffix)
     : Path(path.Shown()), Read(read)
 {
     // Opened with the rights the replace needs, deletion included, so that a
@@ -143,13 +147,20 @@ TFileStoreWriter::TImpl::TImpl(const TFilePath& path, const std::optional<TFileI
 
     TFileExtrasCalls& calls = TFileExtrasCalls::Current();
     const DWORD oldAttributes = calls.Attributes(probe.Get());
-    std::vector<std::wstring> streams;
-    if (!calls.NamedStreams(Target, streams)) throw EFileError(TKind::OpenWrite, Path, LastError());
+    if (!calls.NamedStreams(Target, Streams)) throw EFileError(TKind::OpenWrite, Path, LastError());
     probe.Reset();
+    if (!backupSuffix.empty()) {
+        // Refused before anything is written; checked again when the backup is made.
+        Backup = Target + AnsiToWide(backupSuffix);
+        if (GetFileAttributesW(Backup.c_str()) != INVALID_FILE_ATTRIBUTES)
+            throw EFileError(TKind::OpenWrite, Path, BackupExistsReason(ShownPath(Backup)));
+    }
 
-    CreateTempBeside(Target, (oldAttributes & FILE_ATTRIBUTE_ENCRYPTED) ? FILE_ATTRIBUTE_ENCRYPTED : 0, Path, Temp);
-    CarryOver(Target, oldAttributes, streams, Path, Temp);
+    CreateTempBeside(Target, Path, Temp, (oldAttributes & FILE_ATTRIBUTE_ENCRYPTED) ? FILE_ATTRIBUTE_ENCRYPTED : 0);
+    // Until it is put in place the new file is marked for deletion, so that the
+    // system removes it when its handle closes, even when the process is killed.
     if (!SetDeleteOnClose(Temp.File.Get(), true)) throw EFileError(TKind::OpenWrite, Path, LastError());
+    CarryAttributes(oldAttributes, Path, Temp);
 }
 
 void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
@@ -199,17 +210,37 @@ void TFileStoreWriter::TImpl::Commit()
     // A time or setting not kept is no reason to fail.
     SetFileInformationByHandle(Temp.File.Get(), FileBasicInfo, &basic, sizeof basic);
 
-    // The page is checked just before the replace, and before each further
-    // try: another program may save it while we wait for it.
+    // The old content is kept first; then the page is checked just before the
+    // replace, and before each further try: another program may save it while
+    // we wait for it.
+    if (!Backup.empty()) {
+        // A page another program holds could not be replaced, and its backup,
+        // a second name of the held file, not removed: wait for it first.
+        const bool free = RetryWhileHeld(
+            [&] {
+                const TFileHandle probe(CreateFileW(Target.c_str(), DELETE,
+                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                    OPEN_EXISTING, 0, nullptr));
+                return static_cast<bool>(probe);
+            },
+            IsHeldByAnother);
+        if (!free) throw EFileError(TKind::OpenWrite, Path, LastError());
+    }
+    const TBackupKind backup = Backup.empty() ? TBackupKind::None : MakeBackup(Target, Backup, Path);
+    TBackupUndo undo(backup == TBackupKind::None ? std::wstring() : Backup);
+    const DWORD names = backup == TBackupKind::Link ? 2 : 1;
     const auto checkUnchanged = [&] {
         BY_HANDLE_FILE_INFORMATION now{};
         if (!InfoAt(Target, now)) throw EFileError(TKind::OpenWrite, Path, LastError());
         if (Read && IdentityOf(now) != *Read)
             throw EFileError(TKind::OpenWrite, Path, std::string(kChangedSinceReadReason));
-        if (now.nNumberOfLinks > 1) throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(now.nNumberOfLinks));
+        if (now.nNumberOfLinks > names)
+            throw EFileError(TKind::OpenWrite, Path, ManyNamesReason(now.nNumberOfLinks - names + 1));
     };
     checkUnchanged();  // while a kill still removes the new file
     if (!SetDeleteOnClose(Temp.File.Get(), false)) throw EFileError(TKind::WriteFailed, Path, LastError());
+    // A file marked for deletion takes no new stream: they come last.
+    CopyStreams(Target, Streams, Path, Temp);
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, LastError());
 
     // A page held for a moment (a virus scanner) is waited for; the system
@@ -224,4 +255,5 @@ void TFileStoreWriter::TImpl::Commit()
         [](DWORD error) { return IsHeldByAnother(error) || error == ERROR_ACCESS_DENIED; });
     if (!replaced) throw EFileError(TKind::OpenWrite, Path, LastError());
     Temp.HandedOn = true;
+    undo.Keep();
 }

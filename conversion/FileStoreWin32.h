@@ -9,6 +9,25 @@
 #include "conversion/FileStore.h"
 #include "conversion/FileStoreImpl.h"
 
+// Marks an open file of ours for deletion when its handle closes, or clears the mark.
+bool SetDeleteOnClose(HANDLE file, bool remove);
+
+// Removes a backup made for a replace that then failed, unless it is kept.
+class TBackupUndo {
+public:
+    explicit TBackupUndo(std::wstring backup) : FBackup(std::move(backup)) {}
+    ~TBackupUndo()
+    {
+        if (!FBackup.empty()) DeleteFileW(FBackup.c_str());
+    }
+    TBackupUndo(const TBackupUndo&) = delete;
+    TBackupUndo& operator=(const TBackupUndo&) = delete;
+    void Keep() { FBackup.clear(); }
+
+private:
+    std::wstring FBackup;
+};
+
 // A sharing or lock violation: another program (a virus scanner, an indexer)
 // holds the file, most often for a moment only.
 bool IsHeldByAnother(DWORD error);
@@ -22,6 +41,9 @@ HANDLE OpenExisting(const std::wstring& path, DWORD access, DWORD share, DWORD f
 TFileIdentity IdentityOf(const BY_HANDLE_FILE_INFORMATION& info);
 // The file's information at `path`, whoever holds it open.
 bool InfoAt(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info);
+
+// A path as a person writes it: without the "\\?\" of the long form.
+std::string ShownPath(const std::wstring& path);
 
 // The folder part of a path with its separator ("C:\x.html" gives "C:\",
 // "C:x.html" gives "C:"), or nothing for a bare name.

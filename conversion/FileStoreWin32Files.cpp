@@ -65,6 +65,13 @@ bool InfoAt(const std::wstring& path, BY_HANDLE_FILE_INFORMATION& info)
 
 std::wstring FolderOf(const std::wstring& path) { return FolderPart(path); }
 
+std::string ShownPath(const std::wstring& path)
+{
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return WideToAnsi(L"\\" + path.substr(7));
+    if (path.rfind(L"\\\\?\\", 0) == 0) return WideToAnsi(path.substr(4));
+    return WideToAnsi(path);
+}
+
 std::wstring NameInFolder(const std::wstring& given, HANDLE file, const TFileIdentity& opened)
 {
     BY_HANDLE_FILE_INFORMATION info{};

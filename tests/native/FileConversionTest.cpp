@@ -305,6 +305,77 @@ TEST_F(FileConversionTest, AnotherProgramsSaveIsNeverOverwritten)
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "b.html", "p0.html", "p1.html", "p2.html"}));
 }
 
+TEST_F(FileConversionTest, TheOldContentIsKeptAsASecondNameBesideThePage)
+{
+    const std::string page = Make("a.html", "<a href=\"d/x.html\">\n");
+    chmod(page.c_str(), 0640);
+    struct stat before {};
+    stat(page.c_str(), &before);
+    const TConversionContext withBackup{.BackupSuffix = ".old"};
+    TConversionContext dryRun = withBackup;
+    dryRun.Mode = TWriteMode::DryRun;
+    ConvertFileInPlace(page, kKeys, LeadBytes::CodePage932(), dryRun);
+    ConvertFileInPlace(Make("same.html", "<a href=\"x.html\">"), kKeys, LeadBytes::CodePage932(), withBackup);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "same.html"}));  // nothing written, nothing kept
+
+    ConvertFileInPlace(page, kKeys, LeadBytes::CodePage932(), withBackup);
+    EXPECT_EQ(Read(page), "<a href=\"x.html\">\r\n");
+    EXPECT_EQ(Read(page + ".old"), "<a href=\"d/x.html\">\n");
+    struct stat backup {};
+    stat((page + ".old").c_str(), &backup);
+    EXPECT_EQ(backup.st_ino, before.st_ino);  // the old file itself: its mode and times come back with it
+    EXPECT_EQ(backup.st_nlink, 1u);
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "a.html.old", "same.html"}));
+
+    // A second run finds the backup there: the page is left as it is, and so is the backup.
+    std::ofstream(page, std::ios::binary) << "<a href=\"e/y.html\">";
+    EXPECT_EQ(ReasonOf([&] { ConvertFileInPlace(page, kKeys, LeadBytes::CodePage932(), withBackup); }),
+              BackupExistsReason(page + ".old"));
+    EXPECT_EQ(Read(page), "<a href=\"e/y.html\">");
+    EXPECT_EQ(Read(page + ".old"), "<a href=\"d/x.html\">\n");
+}
+
+// In a batch the backup is made just before each rename; a page that fails
+// its check then keeps no backup.
+TEST_F(FileConversionTest, ABatchKeepsTheOldContentOfThePagesItReplaces)
+{
+    const std::string a = Make("a.html", "<a href=\"d/x.html\">");
+    const std::string b = Make("b.html", "<a href=\"d/y.html\">");
+    TFileStoreBatch deferred;
+    const TConversionContext context{.Deferred = &deferred, .BackupSuffix = "~"};
+    ConvertFileInPlace(a, kKeys, LeadBytes::CodePage932(), context);
+    ConvertFileInPlace(b, kKeys, LeadBytes::CodePage932(), context);
+    std::ofstream(b, std::ios::binary) << "saved meanwhile";
+    const std::vector<TFileStoreBatch::TOutcome> outcomes = deferred.CommitAll();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_FALSE(outcomes[0].Error);
+    ASSERT_TRUE(outcomes[1].Error);
+    EXPECT_EQ(outcomes[1].Error->Reason(), kChangedSinceReadReason);
+    EXPECT_EQ(Read(a + "~"), "<a href=\"d/x.html\">");
+    EXPECT_EQ(Read(b), "saved meanwhile");
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "a.html~", "b.html"}));
+}
+
+// Where the file system has no second names the backup is a copy, renamed
+// into place only when its name is free.
+TEST_F(FileConversionTest, ABackupCopyNeverReplacesAFileAndLeavesNothingPartial)
+{
+    const std::string page = Make("a.html", "old content");
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    utimensat(AT_FDCWD, page.c_str(), old, 0);
+    MakeBackupCopy(page, page + ".old", page);
+    EXPECT_EQ(Read(page + ".old"), "old content");
+    struct stat copy {};
+    stat((page + ".old").c_str(), &copy);
+    EXPECT_EQ(copy.st_mtim.tv_sec, 1000000000);
+    EXPECT_EQ(copy.st_nlink, 1u);
+
+    std::ofstream(page, std::ios::binary) << "newer";
+    EXPECT_EQ(ReasonOf([&] { MakeBackupCopy(page, page + ".old", page); }), BackupExistsReason(page + ".old"));
+    EXPECT_EQ(Read(page + ".old"), "old content");
+    EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "a.html.old"}));
+}
+
 TEST(FileError, MessagesCarryThePath)
 {
     EXPECT_EQ(EFileError(EFileError::TKind::OpenRead, "C:\\a.html", 2).Message(), "ファイル C:\\a.html は開けません");

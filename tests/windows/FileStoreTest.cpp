@@ -194,6 +194,50 @@ TEST_F(FileStoreTest, APageHeldForAMomentIsWaitedFor)
     EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"a.html", "b.html"}));
 }
 
+TEST_F(FileStoreTest, TheOldContentIsKeptBesideThePage)
+{
+    const std::string page = Folder.Make("a.html", kOld);
+    const TConversionContext withBackup{.BackupSuffix = ".old"};
+    EXPECT_EQ(Outcome(page, withBackup), "converted");
+    EXPECT_EQ(ReadBytes(page), kNew);
+    EXPECT_EQ(ReadBytes(page + ".old"), kOld);
+    BY_HANDLE_FILE_INFORMATION backup{};
+    ASSERT_TRUE(InfoAt(AnsiToWide(page + ".old"), backup));
+    EXPECT_EQ(backup.nNumberOfLinks, 1u);
+
+    // The backup is there: the page is left as it is, and so is the backup.
+    Folder.Make("a.html", kOld);
+    EXPECT_EQ(Outcome(page, withBackup), BackupExistsReason(page + ".old"));
+    EXPECT_EQ(ReadBytes(page), kOld);
+
+    // A replace that fails (the page held for longer than the store waits)
+    // takes the backup made for it away.
+    const std::string held = Folder.Make("held.html", kOld);
+    HANDLE reader = INVALID_HANDLE_VALUE;
+    Meanwhile scanner([&] {
+        reader = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    });
+    TConversionContext heldContext = withBackup;
+    heldContext.Observer = &scanner;
+    EXPECT_EQ(Outcome(held, heldContext), "error " + std::to_string(ERROR_SHARING_VIOLATION));
+    CloseHandle(reader);
+    EXPECT_EQ(ReadBytes(held), kOld);
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"a.html", "a.html.old", "held.html"}));
+
+    // Where the file system has no second names: a copy, put in place only
+    // where no file has its name.
+    const std::wstring wide = AnsiToWide(held);
+    MakeBackupCopy(wide, wide + L"~", held);
+    EXPECT_EQ(ReadBytes(held + "~"), kOld);
+    try {
+        MakeBackupCopy(wide, wide + L"~", held);
+        ADD_FAILURE() << "an existing backup was replaced";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Reason(), BackupExistsReason(held + "~"));
+    }
+    EXPECT_EQ(Folder.Names(), (std::vector<std::string>{"a.html", "a.html.old", "held.html", "held.html~"}));
+}
+
 // A file system with encryption, compression and named streams, which Wine
 // lacks: the old page is said to carry them, the new file gets only what the
 // case allows.

@@ -36,7 +36,7 @@ for i in $(seq 6); do
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   # The Wine server closes a killed process's files a moment after it dies.
-  for t in $(seq 50); do compgen -G "$dir/hmd*.tmp" >/dev/null || break; sleep 0.02; done
+  for t in $(seq 100); do compgen -G "$dir/hmd*.tmp" >/dev/null || break; sleep 0.02; done
   for f in "$dir"/hmd*.tmp; do
     [ -e "$f" ] || continue
     if cmp -s "$dir/page.html" "$dir/old.html"; then
@@ -49,14 +49,15 @@ done
 
 # The kills home in on the moment the new content takes the old one's place:
 # a kill that finds the page new moves the next one earlier, one that finds it
-# old moves it later, each by a random amount that shrinks as they go.
+# old moves it later, each by a random amount that shrinks as they go. The
+# runs keep a backup, which is never found partial.
 leftovers=0 olds=0 news=0
 aim_ms=$(( run_ms * 3 / 4 )) step_ms=$(( run_ms / 4 ))
 for i in $(seq "$kills"); do
   cp "$dir/old.html" "$dir/page.html"
   delay_ms=$(( aim_ms + (RANDOM % (2 * step_ms + 1)) - step_ms ))
   [ "$delay_ms" -lt 0 ] && delay_ms=0
-  "$HREFMEND_WINE" "$exe" -q "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 &
+  "$HREFMEND_WINE" "$exe" -q --backup "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 &
   pid=$!
   sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
   kill -KILL "$pid" 2>/dev/null
@@ -75,6 +76,9 @@ for i in $(seq "$kills"); do
   for f in "$dir"/*; do
     case ${f##*/} in
       old.html|new.html|page.html|log) ;;
+      page.html.hrefmend-old)
+        cmp -s "$f" "$dir/old.html" || { echo "FAIL kill $i: the backup is not the old page"; failures=$((failures + 1)); }
+        rm -f "$f" ;;
       hmd*.tmp) leftovers=$((leftovers + 1)); rm -f "$f" ;;
       *) echo "FAIL kill $i: left ${f##*/}"; failures=$((failures + 1)); rm -f "$f" ;;
     esac
