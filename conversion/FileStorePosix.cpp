@@ -7,7 +7,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <vector>
 
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
@@ -90,6 +92,33 @@ void PutInPlace(const std::string& temp, const std::string& target, const std::s
     }
 }
 
+// Gives the new file the old one's user attributes (the address a browser
+// notes on a downloaded page), or raises: a page is never rewritten without them.
+void CopyUserAttributes(const std::string& target, int temp, const std::string& shown)
+{
+    std::vector<char> names(4096);
+    ssize_t length = ::listxattr(target.c_str(), names.data(), names.size());
+    if (length < 0 && errno == ERANGE) {
+        names.resize(static_cast<std::size_t>(::listxattr(target.c_str(), nullptr, 0)) + 1);
+        length = ::listxattr(target.c_str(), names.data(), names.size());
+    }
+    if (length < 0) {
+        if (errno == ENOTSUP) return;  // a file system without them
+        throw EFileError(TKind::OpenWrite, shown, errno);
+    }
+    std::vector<char> value;
+    for (const char* name = names.data(); name < names.data() + length; name += std::strlen(name) + 1) {
+        if (std::strncmp(name, "user.", 5) != 0) continue;
+        const ssize_t size = ::getxattr(target.c_str(), name, nullptr, 0);
+        value.resize(size > 0 ? static_cast<std::size_t>(size) : 1);
+        const ssize_t got = size < 0 ? -1 : ::getxattr(target.c_str(), name, value.data(), value.size());
+        if (got < 0 || ::fsetxattr(temp, name, value.data(), static_cast<std::size_t>(got), 0) != 0)
+            throw EFileError(TKind::OpenWrite, shown,
+                             "carries the attribute " + std::string(name) +
+                                 ", which could not be given to its new content; left as it is");
+    }
+}
+
 }  // namespace
 
 void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
@@ -152,6 +181,7 @@ TFileStoreWriter::TImpl::TImpl(const TFilePath& filePath, const std::optional<TF
     }
 
     CreateTempBeside(Target, Path, Temp);
+    CopyUserAttributes(Target, Temp.File.Get(), Path);
     ::fchmod(Temp.File.Get(), st.st_mode & 07777);
     if (::fchown(Temp.File.Get(), st.st_uid, st.st_gid) != 0) {
         // Only the superuser may give a file away; the owner's own file keeps its owner anyway.

@@ -133,7 +133,16 @@ TFileStoreWriter::TImpl::TImpl(const TFilePath& path, const std::optional<TFileI
     // file we may not replace is refused before anything is made. Fails too
     // when another program holds the file for longer than a moment.
     TFileHandle probe(OpenExisting(path.Wide(), GENERIC_WRITE | DELETE | FILE_READ_ATTRIBUTES, FILE_SHARE_READ, 0));
-    if (!probe) throw EFileError(TKind::OpenWrite, Path, LastError());
+    if (!probe) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_ACCESS_DENIED &&
+            TFileHandle(CreateFileW(path.Wide().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                    nullptr)))
+            throw EFileError(TKind::OpenWrite, Path,
+                             std::string("may be written but not replaced: its folder gives no right to delete it; "
+                                         "left as it is"));
+        throw EFileError(TKind::OpenWrite, Path, static_cast<int>(error));
+    }
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(probe.Get(), &info)) throw EFileError(TKind::OpenWrite, Path, LastError());
     // Checked here, not left to the open: the system lets an administrator (and

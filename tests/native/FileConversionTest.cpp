@@ -7,6 +7,7 @@
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include "conversion/FileConversion.h"
@@ -102,6 +103,20 @@ TEST_F(FileConversionTest, DryRunCountsButWritesNothing)
     EXPECT_TRUE(result.Changed);
     EXPECT_EQ(result.BytesWritten, 19u);
     EXPECT_EQ(Read(path), "<a href=\"d/x.html\">\n");
+}
+
+// The address a browser notes on a downloaded page stays with the page.
+TEST_F(FileConversionTest, UserAttributesStayWithThePage)
+{
+    const std::string path = Make("a.html", "<a href=\"d/x.html\">");
+    const std::string url = "https://example.com/a.html";
+    if (setxattr(path.c_str(), "user.xdg.origin.url", url.data(), url.size(), 0) != 0)
+        GTEST_SKIP() << "no user attributes on this file system";
+    ConvertFileInPlace(path, kKeys, LeadBytes::CodePage932());
+    EXPECT_EQ(Read(path), "<a href=\"x.html\">\r\n");
+    char value[64] = "";
+    EXPECT_EQ(getxattr(path.c_str(), "user.xdg.origin.url", value, sizeof value), static_cast<ssize_t>(url.size()));
+    EXPECT_EQ(std::string(value, url.size()), url);
 }
 
 TEST_F(FileConversionTest, SymbolicLinkStaysALinkToTheConvertedFile)
