@@ -125,15 +125,19 @@ private:
 // name), and through a symbolic link to the file it names; the link stays a
 // link. A file is refused, and left as it is, when:
 //   - it is read-only (or, on Windows, hidden or system), or another program
-//     holds it for longer than a moment;
+//     holds it for longer than a moment (on Windows five tries within 750
+//     milliseconds, for a virus scanner or an indexer);
 //   - it has more than one name (hard links): a new file under one name would
 //     part it from the others, which would keep the old content;
 //   - given `read`, it is no longer the file that was read (another program
 //     saved it meanwhile): checked just before the new content takes its
 //     place, in a batch too;
-//   - on Windows, what it carries beside its content cannot be carried over to
-//     the new file: named streams (a browser's mark on a downloaded page),
-//     encryption, compression.
+//   - what it carries beside its content cannot be carried over to the new
+//     file: on Windows named streams (a browser's mark on a downloaded page),
+//     encryption, compression; on Linux user attributes (where a browser
+//     notes a page's address);
+//   - on Windows, the folder lets us write it but not delete it, so that it
+//     could not be replaced (nor a temporary file of ours removed).
 // Each refusal is EFileError(OpenWrite) with the reason in words.
 //
 // Given a `backupSuffix`, the old content is kept beside the file as NAME +

@@ -123,6 +123,21 @@ void CopyStreams(const std::wstring& target, const std::vector<std::wstring>& st
                                  ", which could not be copied to its new content; left as it is");
 }
 
+// A page another program holds can't be replaced, nor its backup (a second
+// name of the held file) removed again: the backup waits until it is free.
+void WaitUntilFree(const std::wstring& target, const std::string& shown)
+{
+    const bool free = RetryWhileHeld(
+        [&] {
+            const TFileHandle probe(CreateFileW(target.c_str(), DELETE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+            return static_cast<bool>(probe);
+        },
+        IsHeldByAnother);
+    if (!free) throw EFileError(TKind::OpenWrite, shown, LastError());
+}
+
 }  // namespace
 
 TFileStoreWriter::TImpl::TImpl(const TFilePath& path, const std::optional<TFileIdentity>& read,
@@ -222,19 +237,7 @@ void TFileStoreWriter::TImpl::Commit()
     // The old content is kept first; then the page is checked just before the
     // replace, and before each further try: another program may save it while
     // we wait for it.
-    if (!Backup.empty()) {
-        // A page another program holds could not be replaced, and its backup,
-        // a second name of the held file, not removed: wait for it first.
-        const bool free = RetryWhileHeld(
-            [&] {
-                const TFileHandle probe(CreateFileW(Target.c_str(), DELETE,
-                                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                                    OPEN_EXISTING, 0, nullptr));
-                return static_cast<bool>(probe);
-            },
-            IsHeldByAnother);
-        if (!free) throw EFileError(TKind::OpenWrite, Path, LastError());
-    }
+    if (!Backup.empty()) WaitUntilFree(Target, Path);
     const TBackupKind backup = Backup.empty() ? TBackupKind::None : MakeBackup(Target, Backup, Path);
     TBackupUndo undo(backup == TBackupKind::None ? std::wstring() : Backup);
     const DWORD names = backup == TBackupKind::Link ? 2 : 1;
