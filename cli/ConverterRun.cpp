@@ -91,9 +91,9 @@ TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FIL
 {
 }
 
-void TConverterRun::ReportFolderFailure(const std::string& folder)
+void TConverterRun::ReportWalkFailure(const TWalkFailure& failure)
 {
-    ReportFailure(folder + ": folder cannot be read");
+    ReportFailure(failure.Path + ": " + failure.What + ": " + SystemErrorText(failure.SystemError));
 }
 
 void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/FileWalk.h"
 #include "cli/Options.h"
 #include "conversion/FileConversion.h"
 #include "conversion/FileStore.h"
@@ -24,7 +25,7 @@ public:
     TConverterRun& operator=(const TConverterRun&) = delete;
 
     // Counts a failure that happened before conversion (a folder that can't be read).
-    void ReportFolderFailure(const std::string& folder);
+    void ReportWalkFailure(const TWalkFailure& failure);
     // Converts the files; a file is reported changed, and counted, once its new
     // content is in place.
     void ConvertAll(const std::vector<TFilePath>& files);
