@@ -89,6 +89,11 @@ TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FIL
       FKeys(MakeLinkKeys(LinkKeywordList())), FProgressEnabled(!options.Quiet && IsTerminal(err)),
       FStart(MonotonicMilliseconds())
 {
+    if (!options.Check) return;
+    FChecker = std::make_unique<TLinkChecker>(FKeys, FLead, options.CodePage932, options.CheckIgnored);
+    FChecker->FolderFailed = [this](const TFilePath& folder, int error) {
+        ReportFailure(folder.Shown() + ": folder cannot be read: " + SystemErrorText(error));
+    };
 }
 
 void TConverterRun::ReportWalkFailure(const TWalkFailure& failure)
@@ -122,6 +127,8 @@ void TConverterRun::Convert(const TFilePath& file)
                                 .Deferred = &FDeferred});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
+        // The buffer still holds the page as it was read.
+        if (FChecker) FChecker->CheckPage(file, FBuffer.View());
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
             FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
@@ -176,6 +183,18 @@ void TConverterRun::PrintSummary() const
                  static_cast<unsigned long long>(t.Failed), static_cast<unsigned long long>(t.Links),
                  t.Links == 1 ? "" : "s", static_cast<unsigned long long>(t.BytesRead),
                  static_cast<unsigned long long>(t.BytesWritten), FOptions.DryRun ? "to write" : "written");
+}
+
+std::size_t TConverterRun::PrintLinkFindings()
+{
+    if (!FChecker) return 0;
+    const std::vector<TLinkFinding> findings = FChecker->Findings();
+    for (const TLinkFinding& finding : findings)
+        std::fprintf(FOut, "%s:%llu: %s\n", finding.Path.c_str(), static_cast<unsigned long long>(finding.Line),
+                     finding.Text.c_str());
+    if (!FOptions.Quiet)
+        std::fprintf(FOut, "%zu link%s reported\n", findings.size(), findings.size() == 1 ? "" : "s");
+    return findings.size();
 }
 
 // A progress line on the terminal for runs long enough to need one.

@@ -96,6 +96,8 @@ int main(int argc, char** argv)
     // Identities are taken before any page is replaced: a new content in place is a new file.
     RemoveRepeatedFiles(files);
     run.ConvertAll(files);
+    const std::size_t linksReported = run.PrintLinkFindings();
     run.PrintSummary();
-    return run.Totals().Failed ? 1 : 0;
+    if (run.Totals().Failed) return 1;
+    return linksReported ? kExitLinksReported : 0;
 }

@@ -12,6 +12,8 @@ struct CliOptions {
     bool Help = false;
     bool Version = false;
     bool CodePage932 = true;  // false: UTF-8 and single-byte code pages
+    bool Check = false;                     // look up each link's new name in its page's folder
+    std::vector<std::string> CheckIgnored;  // name patterns the check leaves out
     std::vector<std::string> Paths;
     std::vector<std::size_t> PathArgs;  // where each of Paths stands among the arguments
 };
@@ -19,6 +21,9 @@ struct CliOptions {
 // Parses the arguments after the program name. On a usage error returns false
 // and sets `error`.
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
+
+// Exit status when --check reported a link (and no file failed).
+constexpr int kExitLinksReported = 3;
 
 extern const char kCliUsage[];
 extern const char kCliVersion[];

@@ -13,7 +13,11 @@
 #include "cli/FileIdentity.h"
 #include "cli/FileWalk.h"
 #include "cli/FullPath.h"
+#include "cli/LinkCheck.h"
+#include "cli/LinkRead.h"
 #include "cli/Options.h"
+#include "conversion/LineModel.h"
+#include "conversion/LinkData.h"
 
 namespace {
 
@@ -197,7 +201,12 @@ TEST(CliOptions, ParsesFlagsAndPaths)
 {
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCliOptions({"-nr", "--diff", "--codepage", "utf-8", "a", "--", "-q"}, o, error)) << error;
+    ASSERT_TRUE(ParseCliOptions({"-nr", "--diff", "--codepage", "utf-8", "--check", "--ignore", "*.js",
+                                 "--ignore=ad?.gif", "a", "--", "-q"},
+                                o, error))
+        << error;
+    EXPECT_TRUE(o.Check);
+    EXPECT_EQ(o.CheckIgnored, (std::vector<std::string>{"*.js", "ad?.gif"}));
     EXPECT_TRUE(o.DryRun);
     EXPECT_TRUE(o.Recursive);
     EXPECT_TRUE(o.Diff);
@@ -209,7 +218,8 @@ TEST(CliOptions, ParsesFlagsAndPaths)
 TEST(CliOptions, UsageErrors)
 {
     const std::vector<std::vector<std::string>> bad = {
-        {}, {"-x", "a"}, {"--codepage"}, {"--codepage", "1252", "a"}, {"--nope", "a"}, {"-q"}};
+        {}, {"-x", "a"}, {"--codepage"}, {"--codepage", "1252", "a"}, {"--nope", "a"}, {"-q"},
+        {"--ignore", "*.js", "a"}, {"--check", "a", "--ignore"}};
     for (const auto& args : bad) {
         CliOptions o;
         std::string error;
@@ -268,6 +278,151 @@ TEST(ConverterRun, FileIsChangedOnlyOnceItsNewContentIsInPlace)
     rmdir(lost.c_str());
     std::remove(kept.c_str());
     rmdir(folder.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The links the rule reads, as the page has them: first occurrence of each
+// keyword, in keyword order, each found in the line as the keywords before
+// it left it.
+TEST(LinkRead, LinksAsTheRuleReadsThem)
+{
+    struct TCase {
+        const char* Text;
+        std::vector<std::string> Links;  // line: URL -> new URL
+    };
+    const std::vector<TCase> cases = {
+        {"<a href=\"d/x.html#top\">\n<a href=\"y.html\">", {"1: d/x.html#top -> x.html#top", "2: y.html -> y.html"}},
+        {"<body background=\"a/b.gif\"><a href=\"x/y.html\"><IMG SRC=\"i/p.gif\"><a href=\"q/second.html\">",
+         {"1: x/y.html -> y.html", "1: i/p.gif -> p.gif", "1: a/b.gif -> b.gif"}},
+        {"<a href=\"no/closing\n<a href=\"\">\r\n<a href=", {"2:  -> "}},
+        {"x\r\rhref=\"a/b\"", {"3: a/b -> b"}},
+    };
+    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
+    for (const TCase& c : cases) {
+        std::vector<std::string> links;
+        ForEachPageLink(c.Text, keys, LeadBytes::CodePage932(), [&](const TPageLink& link) {
+            links.push_back(std::to_string(link.Line) + ": " + std::string(link.Url) + " -> " +
+                            std::string(link.NewUrl));
+        });
+        EXPECT_EQ(links, c.Links) << c.Text;
+    }
+}
+
+TEST(LinkCheck, NamePatterns)
+{
+    const std::vector<std::tuple<const char*, const char*, bool>> cases = {
+        {"*.css", "style.css", true}, {"*.css", "STYLE.CSS", true}, {"*.css", "style.css.bak", false},
+        {"ad?.gif", "ad1.gif", true}, {"ad?.gif", "ad12.gif", false}, {"*", "", true},
+        {"a*b*c", "aXbYbZc", true},   {"a*b*c", "aXbYc_", false},     {"cdn-*", "cdn-logo.png", true}};
+    for (const auto& [pattern, name, matches] : cases)
+        EXPECT_EQ(MatchesNamePattern(pattern, name), matches) << pattern << " " << name;
+}
+
+struct TCheckedSite {
+    TTempFolder Folder;
+    std::string Page;
+    TCheckedSite()
+    {
+        for (const char* name : {"a.gif", "Logo.GIF", "page.html", "my page.html", "日本.html"}) Folder.Write(name, "");
+        mkdir((Folder.Path + "/sub").c_str(), 0755);
+        Page = Folder.Write("index.html");
+    }
+    std::vector<std::string> Check(const std::string& text, bool codePage932 = true,
+                                   std::vector<std::string> ignored = {}) const
+    {
+        TLinkChecker checker(MakeLinkKeys(LinkKeywordList()),
+                             codePage932 ? LeadBytes::CodePage932() : LeadBytes::None(), codePage932,
+                             std::move(ignored));
+        checker.CheckPage(Page, text);
+        std::vector<std::string> found;
+        for (const TLinkFinding& finding : checker.Findings())
+            found.push_back(std::to_string(finding.Line) + ": " + finding.Text);
+        return found;
+    }
+};
+
+// Each link is looked up as the bare name it becomes, in the page's folder.
+TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
+{
+    const TCheckedSite site;
+    using TFound = std::vector<std::string>;
+    const std::vector<std::pair<std::string, TFound>> cases = {
+        {"<a href=\"../x/page.html#top\">", {}},  // fragment cut
+        {"<a href=\"dir/page.html?x=1#f\">", {}},  // query cut
+        {"<a href=\"https://example.com/a/page.html\">", {}},
+        {"<a href=\"//cdn.example.com/a.gif\">", {}},
+        {"<a href=\"C:/site/page.html\">", {}},  // a drive, not a scheme
+        {"<a href=\"sub\">", {}},                // a folder is there too
+        {"<a href=\"docs/my%20page.html\">", {}},
+        {"<a href=\"x/nothere.html\">", {"1: missing nothere.html"}},
+        {"<a href=\"x/my%2fpage.html\">", {"1: missing my/page.html"}},
+        {"<img src=\"img/logo.gif\">", {"1: logo.gif differs in letter case from Logo.GIF"}},
+        {"<img src=\"A.GIF\">", {"1: A.GIF differs in letter case from a.gif"}},
+        {"<a href=\"mailto:me@example.com\">", {}},
+        {"<a href=\"javascript:open('a/b.html')\">", {}},
+        {"<img src=\"data:image/gif;base64,R0/lG\">", {}},
+        {"<a href=\"tel:+81-3/1234\">", {}},
+        {"<a href=\"#top\">", {}},
+        {"<a href=\"?page=2\">", {}},
+        {"<a href=\"\">", {}},
+        {"<a href=\"http://example.com/\">", {"1: http://example.com/ becomes an empty link"}},
+        {"<a href=\"../dir/\">", {"1: ../dir/ becomes an empty link"}},
+        {"<a href=\"../dir/#top\">", {"1: ../dir/#top becomes an empty link"}},
+        // A base element's link is cut to nothing like any other; the page's
+        // links then name files beside the page, where they are looked up.
+        {"<base href=\"http://example.com/site/\"><img src=\"img/a.gif\">",
+         {"1: http://example.com/site/ becomes an empty link"}},
+        // Two links that become one name: one of them now names the wrong file.
+        {"<img src=\"img/a.gif\">\n<a href=\"page.html\"><img src=\"../img/a.gif\">",
+         {"2: a.gif also stands for img/a.gif (line 1)"}},
+        {"<img src=\"img/a.gif\">\n<img src=\"./img/a.gif#x\">\n<img src=\"img/x/../a.gif\">", {}},
+        {"<img src=\"a.gif\"><a href=\"up/a.gif\">", {"1: a.gif also stands for up/a.gif (line 1)"}},
+        // Each keyword's first link on a line, in keyword order.
+        {"<body background=\"x/bg.gif\"><a href=\"y/gone.html\"><img src=\"z/a.gif\"><a href=\"w.html\">",
+         {"1: missing gone.html", "1: missing bg.gif"}},
+        // A page in code page 932 against a folder's UTF-8 names: its own
+        // characters, percent-encoded UTF-8 as browsers send it, and
+        // percent-encoded Shift_JIS as old pages have it.
+        {"<a href=\"d/\x93\xfa\x96\x7b.html\">", {}},
+        {"<a href=\"d/%E6%97%A5%E6%9C%AC.html\">", {}},
+        {"<a href=\"d/%93%FA%96%7B.html\">", {}},
+        {"<a href=\"d/\x93\xfa.html\">", {"1: missing 日.html"}},
+        {"<a href=\"d/%ED%95%9C.html\">", {"1: missing 한.html"}},
+        {"<a href=\"\x93\xfa/\">", {"1: 日/ becomes an empty link"}},
+        // "=" in a double-byte character's second byte is no keyword's end.
+        {"<p>\x83href=\"d/\x83\x3d\"x/none.html\">", {}},
+    };
+    for (const auto& [text, found] : cases) EXPECT_EQ(site.Check(text), found) << text;
+    // UTF-8 pages, and names left out by pattern.
+    EXPECT_EQ(site.Check("<a href=\"d/日本.html\">\n<a href=\"d/%E6%97%A5%E6%9C%AC.html\">", false), TFound{});
+    EXPECT_EQ(site.Check("<a href=\"cdn/ad.js\"><img src=\"i/b.GIF\">\n<a href=\"x/miss.html\">", true,
+                         {"*.js", "*.gif"}),
+              TFound{"2: missing miss.html"});
+}
+
+// Findings come sorted by path and line; each folder is listed once, and one
+// that can't be listed is reported once.
+TEST(LinkCheck, FoldersListedOnceFindingsSorted)
+{
+    TTempFolder folder;
+    const std::string b = folder.Write("b.html"), a = folder.Write("a.html");
+    TLinkChecker checker(MakeLinkKeys(LinkKeywordList()), LeadBytes::None(), false, {});
+    std::vector<std::string> failed;
+    checker.FolderFailed = [&](const TFilePath& path, int) { failed.push_back(path.Shown()); };
+    checker.CheckPage(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
+    checker.CheckPage(a, "\n<a href=\"x/three.html\">");
+    for (int i = 0; i < 2; ++i) checker.CheckPage(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
+    EXPECT_EQ(checker.FoldersListed(), 2u);
+    EXPECT_EQ(failed, std::vector<std::string>{folder.Path + "/gone/"});
+    std::vector<std::string> found;
+    for (const TLinkFinding& finding : checker.Findings())
+        found.push_back(finding.Path.substr(folder.Path.size()) + ":" + std::to_string(finding.Line) + ": " +
+                        finding.Text);
+    EXPECT_EQ(found, (std::vector<std::string>{"/a.html:2: missing three.html", "/b.html:1: missing one.html",
+                                               "/b.html:3: missing two.html"}));
 }
 
 }  // namespace

@@ -92,6 +92,31 @@ out=$("$hrefmend" -r "$deep" 2>&1); rc=$?
 check "a path too long fails the run" test $rc -eq 1
 check "a path too long is named" grep -q "$long: .*File name too long" <<<"$out"
 
+# --check: each link looked up as the name it becomes, in its page's folder.
+mkdir -p "$dir/check/sub"
+printf '<a href="../x/here.html#top">\n<img src="img/Logo.gif">\n<a href="gone.html">\n' > "$dir/check/index.html"
+printf '<a href="../up/index.html">\n' > "$dir/check/sub/page.html"
+touch "$dir/check/here.html" "$dir/check/LOGO.GIF"
+cp "$dir/check/index.html" "$dir/check.orig"
+out=$("$hrefmend" -n -r --check "$dir/check" 2>&1); rc=$?
+check "check with findings exits 3" test $rc -eq 3
+check "check with -n writes nothing" cmp -s "$dir/check/index.html" "$dir/check.orig"
+check "check reports as PATH:LINE, sorted, with a count" diff <(grep -v 'would change\|files read' <<<"$out") - <<EOF
+$dir/check/index.html:2: Logo.gif differs in letter case from LOGO.GIF
+$dir/check/index.html:3: missing gone.html
+$dir/check/sub/page.html:1: missing index.html
+3 links reported
+EOF
+out=$("$hrefmend" -q --check --ignore 'gone.*' --ignore '*.gif' "$dir/check" 2>&1); rc=$?
+check "check after converting: the same, names left out" test "$out" = "" -a $rc -eq 0
+out=$("$hrefmend" -r "$dir/check" 2>&1); rc=$?
+check "without check nothing is looked up" test $rc -eq 0
+"$hrefmend" --ignore x "$dir/check" >/dev/null 2>&1; rc=$?
+check "--ignore without --check is a usage error" test $rc -eq 2
+printf '<a href="x/y.html">' > "$dir/check/bad.html"; chmod 444 "$dir/check/bad.html"
+"$hrefmend" -r --check "$dir/check" >/dev/null 2>&1; rc=$?
+check "a failed file outranks links reported" test $rc -eq 1
+
 check "version" bash -c "'$hrefmend' --version | grep -qx 'hrefmend [0-9.]*'"
 
 "$hrefmend" >/dev/null 2>&1; rc=$?
@@ -99,6 +124,7 @@ check "no path is a usage error" test $rc -eq 2
 "$hrefmend" --bogus x >/dev/null 2>&1; rc=$?
 check "unknown option is a usage error" test $rc -eq 2
 check "help explains the options" bash -c "'$hrefmend' --help | grep -q -- '--codepage'"
+check "help lists the check's exit status" bash -c "'$hrefmend' --help | grep -q -- '3 when --check reported'"
 
 echo "cli: $failures failed"
 [ $failures -eq 0 ]

@@ -67,5 +67,19 @@ check "a walk reaches pages past MAX_PATH" cmp -s "$dir/long/$long/$long/$long/p
 "$HREFMEND_WINE" "$exe" "$(windows_path "$dir/long/$long/$long/$long/q.html")" >"$dir/out" 2>&1; rc=$?
 check "a page past MAX_PATH as an argument" cmp -s "$dir/long/$long/$long/$long/q.html" <(printf '<a href="x.html">\r\n')
 
+# --check against the folder's listing, in its own letter case, whatever the
+# file system would answer; names the ANSI code page can't hold compared as Unicode.
+mkdir "$dir/check"
+touch "$dir/check/LOGO.GIF" "$dir/check/日本.html" "$dir/check/한국.html"
+printf '<img src="i/logo.gif">\n<a href="x/\x93\xfa\x96\x7b.html">\n<a href="x/%%ED%%95%%9C%%EA%%B5%%AD.html">\n<a href="gone.html">\n' > "$dir/check/index.html"
+"$HREFMEND_WINE" "$exe" -n --check "$(windows_path "$dir/check")" >"$dir/out" 2>&1; rc=$?
+check "check with findings exits 3" test $rc -eq 3
+page="$(windows_path "$dir/check/index.html")"
+diff <(tr -d '\r' <"$dir/out" | grep -av '^would change\|files read') - <<EOF || { echo "FAIL check findings"; failures=$((failures + 1)); }
+$page:1: logo.gif differs in letter case from LOGO.GIF
+$page:4: missing gone.html
+2 links reported
+EOF
+
 echo "cli on Windows: $failures failed"
 [ $failures -eq 0 ]

@@ -1,0 +1,231 @@
+#include "cli/LinkCheck.h"
+
+#include <algorithm>
+
+#include "cli/FolderNames.h"
+#include "cli/LinkRead.h"
+
+namespace {
+
+char FoldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
+
+std::string Folded(std::string_view text)
+{
+    std::string folded(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+    return folded;
+}
+
+int HexValue(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// "%XX" becomes the byte it stands for; a "%" not followed by two hex digits stays.
+std::string PercentDecoded(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
+            decoded += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+bool IsUtf8(std::string_view text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (length == 0 || i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
+        i += length;
+    }
+    return true;
+}
+
+// A URL's text as UTF-8, the form names are compared in. As browsers do, the
+// characters the page holds are read in its code page and percent-encoded
+// bytes are UTF-8; bytes that are no UTF-8 are taken in the page's code page
+// too, as servers on Windows take them (old pages encode Shift_JIS so).
+std::string Utf8Of(std::string_view text, bool codePage932)
+{
+    std::string decoded = PercentDecoded(PageNameToUtf8(text, codePage932));
+    if (IsUtf8(decoded)) return decoded;
+    return PageNameToUtf8(PercentDecoded(text), codePage932);
+}
+
+// The URL without its query and fragment.
+std::string_view WithoutQuery(std::string_view url)
+{
+    return url.substr(0, std::min(url.find('?'), url.find('#')));
+}
+
+// A scheme the rule's cut leaves a file name of ("http://host/dir/page.html"
+// becomes "page.html"); any other ("mailto:", "javascript:", "data:") names no
+// file. A single letter before ":" is a drive.
+bool HasOtherScheme(std::string_view url)
+{
+    std::size_t i = 0;
+    while (i < url.size() &&
+           ((url[i] >= 'A' && url[i] <= 'Z') || (url[i] >= 'a' && url[i] <= 'z') ||
+            (i > 0 && ((url[i] >= '0' && url[i] <= '9') || url[i] == '+' || url[i] == '-' || url[i] == '.'))))
+        ++i;
+    if (i < 2 || i >= url.size() || url[i] != ':') return false;
+    const std::string scheme = Folded(url.substr(0, i));
+    return scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "file";
+}
+
+// "." and ".." resolved without asking the file system, so that "img/a.gif"
+// and "./img/a.gif" are one path and "../img/a.gif" another.
+std::string ResolvedPath(std::string_view path)
+{
+    std::vector<std::string_view> kept;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != '/') continue;
+        const std::string_view part = path.substr(start, i - start);
+        start = i + 1;
+        if (part == ".") continue;
+        if (part == ".." && !kept.empty() && kept.back() != ".." && !kept.back().empty()) {
+            kept.pop_back();
+            continue;
+        }
+        kept.push_back(part);
+    }
+    std::string resolved;
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        if (i > 0) resolved += '/';
+        resolved += kept[i];
+    }
+    return resolved;
+}
+
+}  // namespace
+
+TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932)
+{
+    TLinkTarget target;
+    if (url.empty() || url[0] == '#' || url[0] == '?' || HasOtherScheme(url)) return target;
+    const std::string_view name = WithoutQuery(newUrl);
+    if (name.empty()) {
+        target.Kind = TLinkTarget::TKind::Emptied;
+        return target;
+    }
+    target.Kind = TLinkTarget::TKind::File;
+    target.Name = Utf8Of(name, codePage932);
+    target.Path = ResolvedPath(Utf8Of(WithoutQuery(url), codePage932));
+    return target;
+}
+
+bool MatchesNamePattern(std::string_view pattern, std::string_view name)
+{
+    // Greedy match with one point to go back to: the last "*".
+    std::size_t p = 0, n = 0, star = std::string_view::npos, starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+            ++p;
+            ++n;
+        } else if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            starName = n;
+        } else if (star != std::string_view::npos) {
+            p = star + 1;
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+TLinkChecker::TLinkChecker(const std::vector<std::string>& keys, const LeadBytes& lead, bool codePage932,
+                           std::vector<std::string> ignored)
+    : FKeys(keys), FLead(lead), FCodePage932(codePage932)
+{
+    for (const std::string& pattern : ignored) FIgnored.push_back(ShownToUtf8(pattern));
+}
+
+const TLinkChecker::TListing& TLinkChecker::ListingOf(const TFilePath& folder)
+{
+    const auto [place, added] = FFolders.try_emplace(FolderKey(folder));
+    TListing& listing = place->second;
+    if (!added) return listing;
+    std::vector<std::string> names;
+    int error = 0;
+    if (!ReadFolderNames(folder, names, error)) {
+        if (FolderFailed) FolderFailed(folder, error);
+        return listing;
+    }
+    listing.Read = true;
+    for (std::string& name : names) {
+        listing.ByFoldedName.emplace(Folded(name), name);
+        listing.Names.insert(std::move(name));
+    }
+    return listing;
+}
+
+bool TLinkChecker::Ignored(std::string_view name) const
+{
+    return std::any_of(FIgnored.begin(), FIgnored.end(),
+                       [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
+}
+
+void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
+{
+    const TListing& listing = ListingOf(FolderOfPage(page));
+    if (!listing.Read) return;
+    struct TFirst {
+        std::string Path, Url;
+        std::uint64_t Line;
+    };
+    std::unordered_map<std::string, TFirst> firstOfName;  // this page's links by the name they become
+    // URLs are shown as the system shows text, whatever the page's code page.
+    const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
+    const auto report = [&](std::uint64_t line, std::string text) {
+        FFindings.push_back({.Path = page.Shown(), .Line = line, .Text = std::move(text)});
+    };
+    ForEachPageLink(text, FKeys, FLead, [&](const TPageLink& link) {
+        const TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932);
+        if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
+        if (target.Kind == TLinkTarget::TKind::Emptied) {
+            report(link.Line, shownUrl(link.Url) + " becomes an empty link");
+            return;
+        }
+        if (Ignored(target.Name)) return;
+        const auto [first, added] = firstOfName.try_emplace(
+            target.Name, TFirst{.Path = target.Path, .Url = shownUrl(link.Url), .Line = link.Line});
+        const std::string shown = Utf8ToShown(target.Name);
+        if (!added && first->second.Path != target.Path)
+            report(link.Line, shown + " also stands for " + first->second.Url + " (line " +
+                                  std::to_string(first->second.Line) + ")");
+        if (listing.Names.count(target.Name)) return;
+        const auto similar = listing.ByFoldedName.find(Folded(target.Name));
+        if (similar != listing.ByFoldedName.end())
+            report(link.Line, shown + " differs in letter case from " + Utf8ToShown(similar->second));
+        else
+            report(link.Line, "missing " + shown);
+    });
+}
+
+std::vector<TLinkFinding> TLinkChecker::Findings() const
+{
+    std::vector<TLinkFinding> sorted = FFindings;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const TLinkFinding& a, const TLinkFinding& b) {
+        return a.Path != b.Path ? a.Path < b.Path : a.Line < b.Line;
+    });
+    return sorted;
+}
