@@ -188,13 +188,11 @@ void TConverterRun::PrintSummary() const
 std::size_t TConverterRun::PrintLinkFindings()
 {
     if (!FChecker) return 0;
-    const std::vector<TLinkFinding> findings = FChecker->Findings();
-    for (const TLinkFinding& finding : findings)
-        std::fprintf(FOut, "%s:%llu: %s\n", finding.Path.c_str(), static_cast<unsigned long long>(finding.Line),
-                     finding.Text.c_str());
-    if (!FOptions.Quiet)
-        std::fprintf(FOut, "%zu link%s reported\n", findings.size(), findings.size() == 1 ? "" : "s");
-    return findings.size();
+    const std::string findings = FChecker->FindingsText();
+    std::fwrite(findings.data(), 1, findings.size(), FOut);
+    const std::size_t count = FChecker->FindingCount();
+    if (!FOptions.Quiet) std::fprintf(FOut, "%zu link%s reported\n", count, count == 1 ? "" : "s");
+    return count;
 }
 
 // A progress line on the terminal for runs long enough to need one.

@@ -56,6 +56,13 @@ bool IsUtf8(std::string_view text)
     return true;
 }
 
+bool IsAscii(std::string_view text)
+{
+    for (char c : text)
+        if (static_cast<unsigned char>(c) > 0x7F) return false;
+    return true;
+}
+
 // A URL's text as UTF-8, the form names are compared in. As browsers do, the
 // characters the page holds are read in its code page and percent-encoded
 // bytes are UTF-8; bytes that are no UTF-8 are taken in the page's code page
@@ -115,7 +122,7 @@ std::string ResolvedPath(std::string_view path)
 
 }  // namespace
 
-TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932)
+TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932, std::string& scratch)
 {
     TLinkTarget target;
     if (url.empty() || url[0] == '#' || url[0] == '?' || HasOtherScheme(url)) return target;
@@ -125,9 +132,19 @@ TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool cod
         return target;
     }
     target.Kind = TLinkTarget::TKind::File;
-    target.Name = Utf8Of(name, codePage932);
-    target.Path = ResolvedPath(Utf8Of(WithoutQuery(url), codePage932));
+    // Most names are plain ASCII and are their own UTF-8.
+    if (IsAscii(name) && name.find('%') == std::string_view::npos) {
+        target.Name = name;
+    } else {
+        scratch = Utf8Of(name, codePage932);
+        target.Name = scratch;
+    }
     return target;
+}
+
+std::string PathOfLink(std::string_view url, bool codePage932)
+{
+    return ResolvedPath(Utf8Of(WithoutQuery(url), codePage932));
 }
 
 bool MatchesNamePattern(std::string_view pattern, std::string_view name)
@@ -153,7 +170,7 @@ bool MatchesNamePattern(std::string_view pattern, std::string_view name)
 }
 
 TLinkChecker::TLinkChecker(const std::vector<std::string>& keys, const LeadBytes& lead, bool codePage932,
-                           std::vector<std::string> ignored)
+                           const std::vector<std::string>& ignored)
     : FKeys(keys), FLead(lead), FCodePage932(codePage932)
 {
     for (const std::string& pattern : ignored) FIgnored.push_back(ShownToUtf8(pattern));
@@ -164,17 +181,15 @@ const TLinkChecker::TListing& TLinkChecker::ListingOf(const TFilePath& folder)
     const auto [place, added] = FFolders.try_emplace(FolderKey(folder));
     TListing& listing = place->second;
     if (!added) return listing;
-    std::vector<std::string> names;
     int error = 0;
-    if (!ReadFolderNames(folder, names, error)) {
+    if (!ReadFolderNames(folder, listing.Names, error)) {
         if (FolderFailed) FolderFailed(folder, error);
         return listing;
     }
     listing.Read = true;
-    for (std::string& name : names) {
-        listing.ByFoldedName.emplace(Folded(name), name);
-        listing.Names.insert(std::move(name));
-    }
+    std::sort(listing.Names.begin(), listing.Names.end());
+    for (const std::string& name : listing.Names) listing.Folded.emplace_back(Folded(name), name);
+    std::sort(listing.Folded.begin(), listing.Folded.end());
     return listing;
 }
 
@@ -184,48 +199,63 @@ bool TLinkChecker::Ignored(std::string_view name) const
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
+void TLinkChecker::Report(TPageFindings& page, std::uint64_t line, const std::string& message)
+{
+    page.Text += page.Path;
+    page.Text += ':';
+    page.Text += std::to_string(line);
+    page.Text += ": ";
+    page.Text += message;
+    page.Text += '\n';
+    ++FFindingCount;
+}
+
 void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
 {
     const TListing& listing = ListingOf(FolderOfPage(page));
     if (!listing.Read) return;
-    struct TFirst {
-        std::string Path, Url;
-        std::uint64_t Line;
-    };
-    std::unordered_map<std::string, TFirst> firstOfName;  // this page's links by the name they become
-    // URLs are shown as the system shows text, whatever the page's code page.
+    TPageFindings found{.Path = page.Shown(), .Text = {}};
+    FFirstOfName.clear();
+    FNameArena.clear();
+    std::string scratch;
+    // URLs and names are shown as the system shows text, whatever the page's code page.
     const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
-    const auto report = [&](std::uint64_t line, std::string text) {
-        FFindings.push_back({.Path = page.Shown(), .Line = line, .Text = std::move(text)});
-    };
     ForEachPageLink(text, FKeys, FLead, [&](const TPageLink& link) {
-        const TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932);
+        TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, scratch);
         if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
         if (target.Kind == TLinkTarget::TKind::Emptied) {
-            report(link.Line, shownUrl(link.Url) + " becomes an empty link");
+            Report(found, link.Line, shownUrl(link.Url) + " becomes an empty link");
             return;
         }
         if (Ignored(target.Name)) return;
-        const auto [first, added] = firstOfName.try_emplace(
-            target.Name, TFirst{.Path = target.Path, .Url = shownUrl(link.Url), .Line = link.Line});
-        const std::string shown = Utf8ToShown(target.Name);
-        if (!added && first->second.Path != target.Path)
-            report(link.Line, shown + " also stands for " + first->second.Url + " (line " +
-                                  std::to_string(first->second.Line) + ")");
-        if (listing.Names.count(target.Name)) return;
-        const auto similar = listing.ByFoldedName.find(Folded(target.Name));
-        if (similar != listing.ByFoldedName.end())
-            report(link.Line, shown + " differs in letter case from " + Utf8ToShown(similar->second));
+        if (target.Name.data() == scratch.data()) target.Name = FNameArena.emplace_back(scratch);
+        const auto [first, added] = FFirstOfName.try_emplace(target.Name, TFirst{.Url = link.Url, .Line = link.Line});
+        if (!added && first->second.Url != link.Url &&
+            PathOfLink(first->second.Url, FCodePage932) != PathOfLink(link.Url, FCodePage932))
+            Report(found, link.Line,
+                   Utf8ToShown(std::string(target.Name)) + " also stands for " + shownUrl(first->second.Url) +
+                       " (line " + std::to_string(first->second.Line) + ")");
+        if (std::binary_search(listing.Names.begin(), listing.Names.end(), target.Name, std::less<>())) return;
+        const std::string folded = Folded(target.Name);
+        const auto similar = std::lower_bound(
+            listing.Folded.begin(), listing.Folded.end(), folded,
+            [](const std::pair<std::string, std::string>& entry, const std::string& key) { return entry.first < key; });
+        const std::string shown = Utf8ToShown(std::string(target.Name));
+        if (similar != listing.Folded.end() && similar->first == folded)
+            Report(found, link.Line, shown + " differs in letter case from " + Utf8ToShown(similar->second));
         else
-            report(link.Line, "missing " + shown);
+            Report(found, link.Line, "missing " + shown);
     });
+    if (!found.Text.empty()) FPages.push_back(std::move(found));
 }
 
-std::vector<TLinkFinding> TLinkChecker::Findings() const
+std::string TLinkChecker::FindingsText() const
 {
-    std::vector<TLinkFinding> sorted = FFindings;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const TLinkFinding& a, const TLinkFinding& b) {
-        return a.Path != b.Path ? a.Path < b.Path : a.Line < b.Line;
-    });
-    return sorted;
+    std::vector<const TPageFindings*> sorted;
+    for (const TPageFindings& page : FPages) sorted.push_back(&page);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const TPageFindings* a, const TPageFindings* b) { return a->Path < b->Path; });
+    std::string text;
+    for (const TPageFindings* page : sorted) text += page->Text;
+    return text;
 }

@@ -7,21 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "conversion/FileStorePath.h"
 #include "conversion/LinkRule.h"
-
-struct TLinkFinding {
-    std::string Path;
-    std::uint64_t Line = 0;
-    std::string Text;  // after "PATH:LINE: "
-};
 
 // What a link's URL comes to once the rule has cut it.
 struct TLinkTarget {
@@ -30,12 +23,16 @@ struct TLinkTarget {
         Emptied,      // the rule leaves no name: "http://example.com/", "../dir/"
         File,
     } Kind = TKind::NotLookedUp;
-    std::string Name;  // the name to look up, in UTF-8: fragment and query cut off, percent-encoding decoded
-    std::string Path;  // the URL's path, so decoded, "." and ".." resolved: what it named before the cut
+    // The name to look up, in UTF-8: fragment and query cut off, percent-encoding
+    // decoded. It lies in the new URL, or in `scratch` when it had to be decoded.
+    std::string_view Name;
 };
 // `url` as the page has it, `newUrl` as the rule leaves it; the page's text in
 // code page 932, or else UTF-8.
-TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932);
+TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932, std::string& scratch);
+// What the URL named before the cut: its path, so decoded, "." and ".."
+// resolved, so that "img/a.gif" and "./img/a.gif" are one path and "../img/a.gif" another.
+std::string PathOfLink(std::string_view url, bool codePage932);
 
 // Whether `name` matches the pattern: "*" any run of characters, "?" one byte,
 // ASCII letters in either case.
@@ -45,30 +42,45 @@ class TLinkChecker {
 public:
     // `ignored`: name patterns (as typed) that are not looked up: assets served from elsewhere.
     TLinkChecker(const std::vector<std::string>& keys, const LeadBytes& lead, bool codePage932,
-                 std::vector<std::string> ignored);
+                 const std::vector<std::string>& ignored);
 
     // Checks the links of one page, whose content is `text`. A folder that
-    // can't be listed is reported to `folderFailed` once, and its pages are not checked.
+    // can't be listed is reported to `FolderFailed` once, and its pages are not checked.
     void CheckPage(const TFilePath& page, std::string_view text);
     std::function<void(const TFilePath& folder, int systemError)> FolderFailed;
 
-    // The findings so far, sorted by path and line.
-    std::vector<TLinkFinding> Findings() const;
+    // The findings so far, one "PATH:LINE: message" line each, sorted by path and line.
+    std::string FindingsText() const;
+    std::size_t FindingCount() const { return FFindingCount; }
     std::size_t FoldersListed() const { return FFolders.size(); }
 
 private:
     struct TListing {
         bool Read = false;
-        std::unordered_set<std::string> Names;
-        std::unordered_map<std::string, std::string> ByFoldedName;  // ASCII letters folded -> the name
+        std::vector<std::string> Names;                           // sorted
+        std::vector<std::pair<std::string, std::string>> Folded;  // ASCII letters folded -> the name; sorted
+    };
+    struct TPageFindings {
+        std::string Path;
+        std::string Text;
+    };
+    struct TFirst {
+        std::string_view Url;
+        std::uint64_t Line;
     };
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
+    void Report(TPageFindings& page, std::uint64_t line, const std::string& message);
 
     const std::vector<std::string> FKeys;
     const LeadBytes FLead;
     const bool FCodePage932;
     std::vector<std::string> FIgnored;         // in UTF-8
     std::map<std::string, TListing> FFolders;  // by the folder's path as it is read
-    std::vector<TLinkFinding> FFindings;
+    std::vector<TPageFindings> FPages;         // the pages with findings, in the order checked
+    std::size_t FFindingCount = 0;
+    // One page's links by the name they become; the names that had to be
+    // decoded are kept in the arena while the page is checked.
+    std::unordered_map<std::string_view, TFirst> FFirstOfName;
+    std::deque<std::string> FNameArena;
 };

@@ -1,8 +1,8 @@
 #include "cli/LinkRead.h"
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
-
-#include "conversion/LineModel.h"
 
 namespace {
 
@@ -24,39 +24,101 @@ std::optional<std::string_view> UrlAt(std::string_view line, std::size_t hit, st
 
 }  // namespace
 
+namespace {
+
+bool IsBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Line breaks in [from, to), which starts and ends at the start of a line: CR
+// LF is one, a lone CR and a lone LF are each one, as the line model has them.
+std::uint64_t CountBreaks(std::string_view text, std::size_t from, std::size_t to)
+{
+    const char* begin = text.data() + from;
+    const char* end = text.data() + to;
+    const auto feeds = static_cast<std::uint64_t>(std::count(begin, end, '\n'));
+    if (std::find(begin, end, '\r') == end) return feeds;  // most text has one kind of break
+    std::uint64_t breaks = 0;
+    for (const char* c = begin; c < end; ++c) {
+        if (!IsBreak(*c)) continue;
+        ++breaks;
+        if (*c == '\r' && c + 1 < end && c[1] == '\n') ++c;
+    }
+    return breaks;
+}
+
+// Whether one of the keys ends with the "=" at `at`.
+bool KeyEndsAt(std::string_view text, std::size_t at, const std::vector<std::string>& keys)
+{
+    for (const std::string& key : keys) {
+        if (at + 1 < key.size()) continue;
+        const std::size_t start = at + 1 - key.size();
+        bool same = true;
+        for (std::size_t i = 0; same && i + 1 < key.size(); ++i) {
+            char c = text[start + i];
+            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            same = c == key[i];
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
                      const std::function<void(const TPageLink&)>& found)
 {
     std::vector<std::size_t> hits(keys.size());
     std::string current;
     std::vector<LinkCut> cuts;
-    std::uint64_t number = 0;
-    for (const std::string_view line : SplitLines(text)) {
-        ++number;
-        // Most lines hold no keyword: one pass over the line tells.
+    std::uint64_t number = 1;  // of the line that starts at `lineStart`
+    std::size_t lineStart = 0;
+    // Most lines hold no keyword: only the lines where a key's "=" is found
+    // (letter case ignored) are read through; the others are only counted.
+    for (std::size_t from = 0; from < text.size();) {
+        const void* equals = std::memchr(text.data() + from, '=', text.size() - from);
+        if (!equals) break;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - text.data());
+        from = at + 1;
+        if (!KeyEndsAt(text, at, keys)) continue;
+        std::size_t start = at;
+        while (start > lineStart && !IsBreak(text[start - 1])) --start;
+        std::size_t end = at;
+        while (end < text.size() && !IsBreak(text[end])) ++end;
+        number += CountBreaks(text, lineStart, start);
+        const std::string_view line = text.substr(start, end - start);
+        lineStart = end < text.size()
+                        ? end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1)
+                        : end;
+        from = lineStart;
+
         FindKeywords(line, keys.data(), keys.size(), lead, hits.data());
         bool any = false;
         for (std::size_t hit : hits) any = any || hit != std::string_view::npos;
-        if (!any) continue;
-        current.assign(line);
-        // The URLs are reported as the page has them: a position in the line
-        // as cut so far is mapped back past the cuts before it.
-        cuts.clear();
-        for (const std::string& key : keys) {
-            const std::size_t hit = FindKeyword(current, key, lead);
-            if (hit == std::string_view::npos) continue;
-            const std::optional<std::string_view> url = UrlAt(current, hit, key.size(), lead);
-            if (!url) continue;
-            const LinkCut cut = LinkCutAt(current, hit, key.size(), lead);
-            std::size_t start = static_cast<std::size_t>(url->data() - current.data());
-            for (auto c = cuts.rbegin(); c != cuts.rend(); ++c)
-                if (start >= c->Start) start += c->Length;
-            std::string_view page = line.substr(start, url->size());
-            if (page != *url) page = *url;  // a URL that held an earlier keyword's cut: as the rule sees it
-            found({.Line = number, .Url = page, .NewUrl = page.substr(cut.Length)});
-            if (cut.Length == 0) continue;
-            cuts.push_back(cut);
-            current.erase(cut.Start, cut.Length);
+        if (any) {
+            current.assign(line);
+            // The URLs are reported as the page has them: a position in the line
+            // as cut so far is mapped back past the cuts before it.
+            cuts.clear();
+            for (const std::string& key : keys) {
+                const std::size_t hit = FindKeyword(current, key, lead);
+                if (hit == std::string_view::npos) continue;
+                const std::optional<std::string_view> url = UrlAt(current, hit, key.size(), lead);
+                if (!url) continue;
+                const LinkCut cut = LinkCutAt(current, hit, key.size(), lead);
+                std::size_t urlStart = static_cast<std::size_t>(url->data() - current.data());
+                for (auto c = cuts.rbegin(); c != cuts.rend(); ++c)
+                    if (urlStart >= c->Start) urlStart += c->Length;
+                std::string_view page = line.substr(urlStart, url->size());
+                if (page != *url) page = *url;  // a URL that held an earlier keyword's cut: as the rule sees it
+                found({.Line = number, .Url = page, .NewUrl = page.substr(cut.Length)});
+                if (cut.Length == 0) continue;
+                cuts.push_back(cut);
+                current.erase(cut.Start, cut.Length);
+            }
         }
+        if (end < text.size()) ++number;
     }
 }

@@ -201,9 +201,9 @@ TEST(CliOptions, ParsesFlagsAndPaths)
 {
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCliOptions({"-nr", "--diff", "--codepage", "utf-8", "--check", "--ignore", "*.js",
-                                 "--ignore=ad?.gif", "a", "--", "-q"},
-                                o, error))
+    ASSERT_TRUE(ParseCliOptions(
+        {"-nr", "--diff", "--codepage", "utf-8", "--check", "--ignore", "*.js", "--ignore=ad?.gif", "a", "--", "-q"}, o,
+        error))
         << error;
     EXPECT_TRUE(o.Check);
     EXPECT_EQ(o.CheckIgnored, (std::vector<std::string>{"*.js", "ad?.gif"}));
@@ -217,9 +217,14 @@ TEST(CliOptions, ParsesFlagsAndPaths)
 
 TEST(CliOptions, UsageErrors)
 {
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"-x", "a"}, {"--codepage"}, {"--codepage", "1252", "a"}, {"--nope", "a"}, {"-q"},
-        {"--ignore", "*.js", "a"}, {"--check", "a", "--ignore"}};
+    const std::vector<std::vector<std::string>> bad = {{},
+                                                       {"-x", "a"},
+                                                       {"--codepage"},
+                                                       {"--codepage", "1252", "a"},
+                                                       {"--nope", "a"},
+                                                       {"-q"},
+                                                       {"--ignore", "*.js", "a"},
+                                                       {"--check", "a", "--ignore"}};
     for (const auto& args : bad) {
         CliOptions o;
         std::string error;
@@ -311,14 +316,59 @@ TEST(LinkRead, LinksAsTheRuleReadsThem)
     }
 }
 
+// Over made-up texts of keywords, quotes, slashes, every kind of line break and
+// double-byte characters: the links read change on the same lines, as many as
+// the rule changes there.
+TEST(LinkRead, AgreesWithTheRuleOnEveryLine)
+{
+    const std::vector<std::string> pieces = {"href=", "HREF=", "img src=", "Background=", "\"",       "/", "a",  "\r",
+                                             "\n",    "\r\n",  "=",        "\x83",        "\x83\x3d", " ", "x/y"};
+    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
+    const LeadBytes lead = LeadBytes::CodePage932();
+    std::uint32_t seed = 12345;
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (int i = 0; i < 24; ++i) {
+            seed = seed * 1103515245 + 12345;
+            text += pieces[(seed >> 16) % pieces.size()];
+        }
+        std::map<std::uint64_t, int> byRule, byReader;
+        std::uint64_t number = 0;
+        for (const std::string_view line : SplitLines(text)) {
+            ++number;
+            std::string converted(line);
+            for (const std::string& key : keys) byRule[number] += ConvertLinkLine(key, converted, lead) ? 1 : 0;
+            if (byRule[number] == 0) byRule.erase(number);
+        }
+        ForEachPageLink(text, keys, lead, [&](const TPageLink& link) {
+            if (link.NewUrl.size() != link.Url.size()) ++byReader[link.Line];
+        });
+        ASSERT_EQ(byReader, byRule) << testing::PrintToString(text);
+    }
+}
+
 TEST(LinkCheck, NamePatterns)
 {
     const std::vector<std::tuple<const char*, const char*, bool>> cases = {
-        {"*.css", "style.css", true}, {"*.css", "STYLE.CSS", true}, {"*.css", "style.css.bak", false},
+        {"*.css", "style.css", true}, {"*.css", "STYLE.CSS", true},   {"*.css", "style.css.bak", false},
         {"ad?.gif", "ad1.gif", true}, {"ad?.gif", "ad12.gif", false}, {"*", "", true},
         {"a*b*c", "aXbYbZc", true},   {"a*b*c", "aXbYc_", false},     {"cdn-*", "cdn-logo.png", true}};
     for (const auto& [pattern, name, matches] : cases)
         EXPECT_EQ(MatchesNamePattern(pattern, name), matches) << pattern << " " << name;
+}
+
+// The checker's findings, one per line, each without `prefix`.
+std::vector<std::string> FindingLines(const TLinkChecker& checker, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    const std::string text = checker.FindingsText();
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        lines.push_back(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line);
+    }
+    EXPECT_EQ(lines.size(), checker.FindingCount());
+    return lines;
 }
 
 struct TCheckedSite {
@@ -337,10 +387,7 @@ struct TCheckedSite {
                              codePage932 ? LeadBytes::CodePage932() : LeadBytes::None(), codePage932,
                              std::move(ignored));
         checker.CheckPage(Page, text);
-        std::vector<std::string> found;
-        for (const TLinkFinding& finding : checker.Findings())
-            found.push_back(std::to_string(finding.Line) + ": " + finding.Text);
-        return found;
+        return FindingLines(checker, Page + ":");
     }
 };
 
@@ -350,7 +397,7 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
     const TCheckedSite site;
     using TFound = std::vector<std::string>;
     const std::vector<std::pair<std::string, TFound>> cases = {
-        {"<a href=\"../x/page.html#top\">", {}},  // fragment cut
+        {"<a href=\"../x/page.html#top\">", {}},   // fragment cut
         {"<a href=\"dir/page.html?x=1#f\">", {}},  // query cut
         {"<a href=\"https://example.com/a/page.html\">", {}},
         {"<a href=\"//cdn.example.com/a.gif\">", {}},
@@ -379,6 +426,7 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
         {"<img src=\"img/a.gif\">\n<a href=\"page.html\"><img src=\"../img/a.gif\">",
          {"2: a.gif also stands for img/a.gif (line 1)"}},
         {"<img src=\"img/a.gif\">\n<img src=\"./img/a.gif#x\">\n<img src=\"img/x/../a.gif\">", {}},
+        {"<img src=\"img/a%2Egif\">\n<img src=\"img/a.gif\">", {}},
         {"<img src=\"a.gif\"><a href=\"up/a.gif\">", {"1: a.gif also stands for up/a.gif (line 1)"}},
         // Each keyword's first link on a line, in keyword order.
         {"<body background=\"x/bg.gif\"><a href=\"y/gone.html\"><img src=\"z/a.gif\"><a href=\"w.html\">",
@@ -398,9 +446,9 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
     for (const auto& [text, found] : cases) EXPECT_EQ(site.Check(text), found) << text;
     // UTF-8 pages, and names left out by pattern.
     EXPECT_EQ(site.Check("<a href=\"d/日本.html\">\n<a href=\"d/%E6%97%A5%E6%9C%AC.html\">", false), TFound{});
-    EXPECT_EQ(site.Check("<a href=\"cdn/ad.js\"><img src=\"i/b.GIF\">\n<a href=\"x/miss.html\">", true,
-                         {"*.js", "*.gif"}),
-              TFound{"2: missing miss.html"});
+    EXPECT_EQ(
+        site.Check("<a href=\"cdn/ad.js\"><img src=\"i/b.GIF\">\n<a href=\"x/miss.html\">", true, {"*.js", "*.gif"}),
+        TFound{"2: missing miss.html"});
 }
 
 // Findings come sorted by path and line; each folder is listed once, and one
@@ -417,12 +465,9 @@ TEST(LinkCheck, FoldersListedOnceFindingsSorted)
     for (int i = 0; i < 2; ++i) checker.CheckPage(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
     EXPECT_EQ(checker.FoldersListed(), 2u);
     EXPECT_EQ(failed, std::vector<std::string>{folder.Path + "/gone/"});
-    std::vector<std::string> found;
-    for (const TLinkFinding& finding : checker.Findings())
-        found.push_back(finding.Path.substr(folder.Path.size()) + ":" + std::to_string(finding.Line) + ": " +
-                        finding.Text);
-    EXPECT_EQ(found, (std::vector<std::string>{"/a.html:2: missing three.html", "/b.html:1: missing one.html",
-                                               "/b.html:3: missing two.html"}));
+    EXPECT_EQ(FindingLines(checker, folder.Path),
+              (std::vector<std::string>{"/a.html:2: missing three.html", "/b.html:1: missing one.html",
+                                        "/b.html:3: missing two.html"}));
 }
 
 }  // namespace
