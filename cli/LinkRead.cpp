@@ -48,6 +48,17 @@ std::uint64_t CountBreaks(std::string_view text, std::size_t from, std::size_t t
     return breaks;
 }
 
+bool HasLoneReturn(std::string_view text)
+{
+    for (std::size_t from = 0;;) {
+        const void* found = std::memchr(text.data() + from, '\r', text.size() - from);
+        if (!found) return false;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        if (at + 1 == text.size() || text[at + 1] != '\n') return true;
+        from = at + 2;
+    }
+}
+
 // Whether one of the keys ends with the "=" at `at`.
 bool KeyEndsAt(std::string_view text, std::size_t at, const std::vector<std::string>& keys)
 {
@@ -75,6 +86,8 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
     std::vector<LinkCut> cuts;
     std::uint64_t number = 1;  // of the line that starts at `lineStart`
     std::size_t lineStart = 0;
+    // Text whose breaks are LF or CR LF (nearly all) is read a line at a time with memchr.
+    const bool hasLoneReturns = HasLoneReturn(text);
     // Most lines hold no keyword: only the lines where a key's "=" is found
     // (letter case ignored) are read through; the others are only counted.
     for (std::size_t from = 0; from < text.size();) {
@@ -83,11 +96,24 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
         const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - text.data());
         from = at + 1;
         if (!KeyEndsAt(text, at, keys)) continue;
-        std::size_t start = at;
-        while (start > lineStart && !IsBreak(text[start - 1])) --start;
-        std::size_t end = at;
-        while (end < text.size() && !IsBreak(text[end])) ++end;
-        number += CountBreaks(text, lineStart, start);
+        // The line around the "=", and the breaks between it and the last line read.
+        std::size_t start = lineStart, end;
+        if (!hasLoneReturns) {
+            for (const char* feed;
+                 (feed = static_cast<const char*>(std::memchr(text.data() + start, '\n', at - start)));) {
+                start = static_cast<std::size_t>(feed - text.data()) + 1;
+                ++number;
+            }
+            const void* feed = std::memchr(text.data() + at, '\n', text.size() - at);
+            end = feed ? static_cast<std::size_t>(static_cast<const char*>(feed) - text.data()) : text.size();
+            if (end > at && text[end - 1] == '\r') --end;
+        } else {
+            start = at;
+            while (start > lineStart && !IsBreak(text[start - 1])) --start;
+            number += CountBreaks(text, lineStart, start);
+            end = at;
+            while (end < text.size() && !IsBreak(text[end])) ++end;
+        }
         const std::string_view line = text.substr(start, end - start);
         lineStart = end < text.size()
                         ? end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1)
@@ -98,25 +124,31 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
         bool any = false;
         for (std::size_t hit : hits) any = any || hit != std::string_view::npos;
         if (any) {
-            current.assign(line);
-            // The URLs are reported as the page has them: a position in the line
-            // as cut so far is mapped back past the cuts before it.
+            // Until the rule cuts the line, the line it reads is the page's,
+            // and FindKeywords found each key's first match in it. After a cut
+            // the later keys are looked for in the line as cut, as the rule
+            // does; their URLs are reported as the page has them, a position
+            // in the cut line mapped back past the cuts before it.
+            std::string_view read = line;
             cuts.clear();
-            for (const std::string& key : keys) {
-                const std::size_t hit = FindKeyword(current, key, lead);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::string& key = keys[k];
+                const std::size_t hit = cuts.empty() ? hits[k] : FindKeyword(read, key, lead);
                 if (hit == std::string_view::npos) continue;
-                const std::optional<std::string_view> url = UrlAt(current, hit, key.size(), lead);
+                const std::optional<std::string_view> url = UrlAt(read, hit, key.size(), lead);
                 if (!url) continue;
-                const LinkCut cut = LinkCutAt(current, hit, key.size(), lead);
-                std::size_t urlStart = static_cast<std::size_t>(url->data() - current.data());
+                const LinkCut cut = LinkCutAt(read, hit, key.size(), lead);
+                std::size_t urlStart = static_cast<std::size_t>(url->data() - read.data());
                 for (auto c = cuts.rbegin(); c != cuts.rend(); ++c)
                     if (urlStart >= c->Start) urlStart += c->Length;
                 std::string_view page = line.substr(urlStart, url->size());
                 if (page != *url) page = *url;  // a URL that held an earlier keyword's cut: as the rule sees it
                 found({.Line = number, .Url = page, .NewUrl = page.substr(cut.Length)});
-                if (cut.Length == 0) continue;
+                if (cut.Length == 0 || k + 1 == keys.size()) continue;
+                if (cuts.empty()) current.assign(line);
                 cuts.push_back(cut);
                 current.erase(cut.Start, cut.Length);
+                read = current;
             }
         }
         if (end < text.size()) ++number;

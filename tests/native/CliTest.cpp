@@ -321,29 +321,32 @@ TEST(LinkRead, LinksAsTheRuleReadsThem)
 // the rule changes there.
 TEST(LinkRead, AgreesWithTheRuleOnEveryLine)
 {
-    const std::vector<std::string> pieces = {"href=", "HREF=", "img src=", "Background=", "\"",       "/", "a",  "\r",
-                                             "\n",    "\r\n",  "=",        "\x83",        "\x83\x3d", " ", "x/y"};
+    const std::vector<std::string> pieces = {"href=", "HREF=", "img src=", "Background=", "\"", "/",   "a", "\n",
+                                             "\r\n",  "=",     "\x83",     "\x83\x3d",    " ",  "x/y", "\r"};
     const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
     const LeadBytes lead = LeadBytes::CodePage932();
     std::uint32_t seed = 12345;
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        for (int i = 0; i < 24; ++i) {
-            seed = seed * 1103515245 + 12345;
-            text += pieces[(seed >> 16) % pieces.size()];
+    // With a lone CR among the pieces, and with LF and CR LF breaks alone.
+    for (const std::size_t kinds : {pieces.size(), pieces.size() - 1}) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            for (int i = 0; i < 24; ++i) {
+                seed = seed * 1103515245 + 12345;
+                text += pieces[(seed >> 16) % kinds];
+            }
+            std::map<std::uint64_t, int> byRule, byReader;
+            std::uint64_t number = 0;
+            for (const std::string_view line : SplitLines(text)) {
+                ++number;
+                std::string converted(line);
+                for (const std::string& key : keys) byRule[number] += ConvertLinkLine(key, converted, lead) ? 1 : 0;
+                if (byRule[number] == 0) byRule.erase(number);
+            }
+            ForEachPageLink(text, keys, lead, [&](const TPageLink& link) {
+                if (link.NewUrl.size() != link.Url.size()) ++byReader[link.Line];
+            });
+            ASSERT_EQ(byReader, byRule) << testing::PrintToString(text);
         }
-        std::map<std::uint64_t, int> byRule, byReader;
-        std::uint64_t number = 0;
-        for (const std::string_view line : SplitLines(text)) {
-            ++number;
-            std::string converted(line);
-            for (const std::string& key : keys) byRule[number] += ConvertLinkLine(key, converted, lead) ? 1 : 0;
-            if (byRule[number] == 0) byRule.erase(number);
-        }
-        ForEachPageLink(text, keys, lead, [&](const TPageLink& link) {
-            if (link.NewUrl.size() != link.Url.size()) ++byReader[link.Line];
-        });
-        ASSERT_EQ(byReader, byRule) << testing::PrintToString(text);
     }
 }
 
