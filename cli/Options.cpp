@@ -15,7 +15,7 @@ const char kCliUsage[] =
     "  -n, --dry-run        report what would change; write nothing\n"
     "  -r, --recursive      also convert the files of sub-folders of folder PATHs\n"
     "      --diff           print each changed line before and after\n"
-    "  -q, --quiet          print failures and nothing else\n"
+    "  -q, --quiet          print failures (and --check's findings) and nothing else\n"
     "      --codepage CP    how text is read when searching for the keywords:\n"
     "                       932 (default; Japanese double-byte text, Shift_JIS) or\n"
     "                       utf-8 (UTF-8 and single-byte code pages)\n"
