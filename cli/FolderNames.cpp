@@ -135,13 +135,13 @@ std::string PageNameToUtf8(std::string_view name, bool codePage932)
 #endif
 }
 
-std::string Utf8ToShown(const std::string& name)
+std::string Utf8ToShown(std::string_view name)
 {
 #ifdef _WIN32
-    if (IsAscii(name)) return name;
+    if (IsAscii(name)) return std::string(name);
     return FromWide(ToWide(name, CP_UTF8), CP_ACP);
 #else
-    return name;
+    return std::string(name);
 #endif
 }
 

@@ -26,5 +26,5 @@ bool ReadFolderNames(const TFilePath& folder, std::vector<std::string>& names, i
 std::string PageNameToUtf8(std::string_view name, bool codePage932);
 
 // A UTF-8 name as messages show it (the ANSI code page on Windows), and back.
-std::string Utf8ToShown(const std::string& name);
+std::string Utf8ToShown(std::string_view name);
 std::string ShownToUtf8(const std::string& text);

@@ -1,6 +1,7 @@
 #include "cli/LinkCheck.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "cli/FolderNames.h"
 #include "cli/LinkRead.h"
@@ -199,13 +200,16 @@ bool TLinkChecker::Ignored(std::string_view name) const
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
-void TLinkChecker::Report(TPageFindings& page, std::uint64_t line, const std::string& message)
+void TLinkChecker::Report(TPageFindings& page, std::uint64_t line, std::initializer_list<std::string_view> parts)
 {
+    char number[24];
+    const auto [end, error] = std::to_chars(number, number + sizeof number, line);
+    (void)error;  // 24 digits hold any 64-bit number
     page.Text += page.Path;
     page.Text += ':';
-    page.Text += std::to_string(line);
+    page.Text.append(number, end);
     page.Text += ": ";
-    page.Text += message;
+    for (const std::string_view part : parts) page.Text += part;
     page.Text += '\n';
     ++FFindingCount;
 }
@@ -217,34 +221,38 @@ void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
     TPageFindings found{.Path = page.Shown(), .Text = {}};
     FFirstOfName.clear();
     FNameArena.clear();
-    std::string scratch;
+    std::string scratch, folded;
     // URLs and names are shown as the system shows text, whatever the page's code page.
     const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
     ForEachPageLink(text, FKeys, FLead, [&](const TPageLink& link) {
         TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, scratch);
         if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
         if (target.Kind == TLinkTarget::TKind::Emptied) {
-            Report(found, link.Line, shownUrl(link.Url) + " becomes an empty link");
+            Report(found, link.Line, {shownUrl(link.Url), " becomes an empty link"});
             return;
         }
         if (Ignored(target.Name)) return;
         if (target.Name.data() == scratch.data()) target.Name = FNameArena.emplace_back(scratch);
         const auto [first, added] = FFirstOfName.try_emplace(target.Name, TFirst{.Url = link.Url, .Line = link.Line});
-        if (!added && first->second.Url != link.Url &&
-            PathOfLink(first->second.Url, FCodePage932) != PathOfLink(link.Url, FCodePage932))
-            Report(found, link.Line,
-                   Utf8ToShown(std::string(target.Name)) + " also stands for " + shownUrl(first->second.Url) +
-                       " (line " + std::to_string(first->second.Line) + ")");
+        if (!added && first->second.Url != link.Url) {
+            TFirst& other = first->second;
+            if (other.Path.empty()) other.Path = PathOfLink(other.Url, FCodePage932);
+            if (other.Path != PathOfLink(link.Url, FCodePage932))
+                Report(found, link.Line,
+                       {Utf8ToShown(target.Name), " also stands for ", shownUrl(other.Url), " (line ",
+                        std::to_string(other.Line), ")"});
+        }
         if (std::binary_search(listing.Names.begin(), listing.Names.end(), target.Name, std::less<>())) return;
-        const std::string folded = Folded(target.Name);
+        folded.assign(target.Name);
+        std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
         const auto similar = std::lower_bound(
             listing.Folded.begin(), listing.Folded.end(), folded,
             [](const std::pair<std::string, std::string>& entry, const std::string& key) { return entry.first < key; });
-        const std::string shown = Utf8ToShown(std::string(target.Name));
         if (similar != listing.Folded.end() && similar->first == folded)
-            Report(found, link.Line, shown + " differs in letter case from " + Utf8ToShown(similar->second));
+            Report(found, link.Line,
+                   {Utf8ToShown(target.Name), " differs in letter case from ", Utf8ToShown(similar->second)});
         else
-            Report(found, link.Line, "missing " + shown);
+            Report(found, link.Line, {"missing ", Utf8ToShown(target.Name)});
     });
     if (!found.Text.empty()) FPages.push_back(std::move(found));
 }

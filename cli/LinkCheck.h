@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <deque>
 #include <string>
@@ -67,10 +68,11 @@ private:
     struct TFirst {
         std::string_view Url;
         std::uint64_t Line;
+        std::string Path = {};  // PathOfLink(Url), once another link of the name needs it
     };
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
-    void Report(TPageFindings& page, std::uint64_t line, const std::string& message);
+    void Report(TPageFindings& page, std::uint64_t line, std::initializer_list<std::string_view> parts);
 
     const std::vector<std::string> FKeys;
     const LeadBytes FLead;
