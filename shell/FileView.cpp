@@ -328,6 +328,21 @@ bool TFileView::IsFolder(TListItem* item) const
     return facts && facts->IsFolder;
 }
 
+std::wstring TFileView::ParsingPath(TListItem* item) const
+{
+    std::wstring path;
+    if (FactsOf(this, item) && item->Data && FShellFolder)
+        GetWideDisplayName(FShellFolder.Get(), DataOf(item), SHGDN_FORPARSING, path);
+    return path;
+}
+
+std::wstring TFileView::FolderParsingPath() const
+{
+    std::wstring path;
+    if (FFolderPidl && DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, path);
+    return path;
+}
+
 std::string TFileView::FileName(TListItem* item)
 {
     if (!item || !item->Data || !FShellFolder) return {};

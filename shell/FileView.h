@@ -69,6 +69,14 @@ public:
     ULONGLONG FileSize(TListItem* item) const;
     std::wstring WideFileName(TListItem* item) const;
     bool IsFolder(TListItem* item) const;
+    // The item's full parsing name in UTF-16, asked of its folder: the path of
+    // the file itself, wherever the shown folder gathered it from (the desktop
+    // also shows the public desktop's items), and whatever the ANSI code page
+    // lacks. Empty when the shell gives none.
+    std::wstring ParsingPath(TListItem* item) const;
+    // The shown folder's parsing name in UTF-16 (a file-system path, or a
+    // "::{...}" name), or empty.
+    std::wstring FolderParsingPath() const;
     // The shown folder's full list (owned by the list), or nullptr.
     LPCITEMIDLIST FolderPidl() const { return FFolderPidl.get(); }
 
