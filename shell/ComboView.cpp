@@ -197,8 +197,7 @@ TComPtr<IShellFolder> ParentFolderOf(LPCITEMIDLIST full)
     TPidl parent(CopyParentPidl(full));
     if (!parent) return DesktopFolder;
     TComPtr<IShellFolder> bound;
-    if (FAILED(DesktopFolder->BindToObject(parent.get(), nullptr, IID_IShellFolder,
-                                           reinterpret_cast<void**>(&bound))))
+    if (FAILED(DesktopFolder->BindToObject(parent.get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&bound))))
         return {};
     return bound;
 }

@@ -162,9 +162,9 @@ TEST_F(RunConversionTest, EachItemIsReachedByItsOwnPathOrReported)
     TempFolder elsewhere{"RunConversionElsewhere"};
     const std::string own = elsewhere.Make("twin.html", kOld);
     Folder.Make("twin.html", kOld);
-    EXPECT_EQ(RunConversion(Folder.Path(), {{"twin", "twin.html", true, L"twin.html", false, AnsiToWide(own)}},
-                            FKeywords),
-              TConversionOutcome::Completed);
+    EXPECT_EQ(
+        RunConversion(Folder.Path(), {{"twin", "twin.html", true, L"twin.html", false, AnsiToWide(own)}}, FKeywords),
+        TConversionOutcome::Completed);
     EXPECT_EQ(ReadBytes(own), kNew);
     EXPECT_EQ(Content("twin.html"), kOld);
 

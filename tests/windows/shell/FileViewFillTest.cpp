@@ -149,8 +149,8 @@ TEST_F(FileViewFillTest, ItemsUnlikeTheirKindTeachItNothing)
     // With extensions hidden, as Windows has it: ".html" is shown whole,
     // every other page without its extension, whichever the shell lists first.
     HKEY key = nullptr;
-    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", 0,
-                    nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", 0, nullptr,
+                    0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     const auto hide = [key](DWORD value) {
         RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     };
