@@ -9,6 +9,11 @@
 #include <string>
 #include <unordered_map>
 
+// A drive path ("C:\...") or a network path ("\\server\share\..."): the
+// folders a directory search can read. Parsing names of virtual folders
+// ("::{...}") are not.
+bool IsFileSystemPath(const std::wstring& path);
+
 class TFolderListing {
 public:
     TFolderListing() = default;
@@ -21,6 +26,8 @@ public:
     bool Empty() const { return FEntries.empty(); }
     // Whether the folder holds a desktop.ini (letter case ignored).
     bool HasDesktopIni() const { return FHasDesktopIni; }
+    // Every entry by its name, in no particular order.
+    const std::unordered_map<std::wstring, WIN32_FIND_DATAW>& Entries() const { return FEntries; }
 
 private:
     bool FHasDesktopIni = false;
