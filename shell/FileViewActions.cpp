@@ -5,8 +5,7 @@
 
 #include <shellapi.h>
 
-#include <algorithm>
-#include <vector>
+#include <unordered_set>
 
 #include "shell/FileItem.h"
 #include "shell/FileTexts.h"
@@ -163,12 +162,13 @@ bool TFileView::ShowContextMenuAt(POINT screenPoint)
 
 void TFileView::RereadFolder()
 {
-    std::vector<std::wstring> selected;
-    for (TListItem* item = Selected(); item; item = GetNextSelected(item)) selected.push_back(WideFileName(item));
+    std::unordered_set<std::wstring> selected;
+    for (TListItem* item = Selected(); item; item = GetNextSelected(item)) selected.insert(WideFileName(item));
     RefreshList();
+    if (selected.empty()) return;
     for (int i = 0; i < Items().Count(); ++i) {
         TListItem* item = Items()[i];
-        if (std::find(selected.begin(), selected.end(), WideFileName(item)) != selected.end()) item->SetSelected(true);
+        if (selected.count(WideFileName(item))) item->SetSelected(true);
     }
 }
 
