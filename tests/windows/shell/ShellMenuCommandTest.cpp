@@ -129,4 +129,19 @@ TEST_F(ShellMenuCommandTest, AFolderGoneBehindTheViewsIsDroppedWhenDoubleClicked
     EXPECT_NE(ItemIndex("p1.html"), -1);
 }
 
+TEST_F(ShellMenuCommandTest, AFolderMadeAfterTheTreeReadItsParentOpensWhenDoubleClicked)
+{
+    OpenWithShellMenu();
+    TTreeNode* fixture = Tree->Selected();
+    Fixture.Folder("d");
+    List->RefreshList();  // what F5 does in a host
+    ASSERT_NE(ItemIndex("d"), -1);
+    PostDoubleClick(List->Handle(), ItemPoint(ItemIndex("d")));
+    Pump();
+    ASSERT_NE(Tree->Selected(), nullptr);
+    EXPECT_TRUE(SamePath(NodePath(Tree->Selected()), Fixture.At("d")));
+    EXPECT_EQ(Tree->Selected()->Parent(), fixture);
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.At("d")));
+}
+
 }  // namespace
