@@ -117,7 +117,7 @@ void TFileView::RereadFacts(TListItem* item)
     SFGAOF attributes = SFGAO_FOLDER;
     facts.IsFolder = SUCCEEDED(folder->GetAttributesOf(1, &data, &attributes)) && (attributes & SFGAO_FOLDER);
     const TPidl full(ConcatPidls(FFolderPidl.get(), data));
-    const std::wstring path = ParsingPath(full.get());
+    const std::wstring path = ParsingPathOf(full.get());
     WIN32_FILE_ATTRIBUTE_DATA found{};
     if (facts.IsFolder || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) return;
     const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -148,7 +148,7 @@ bool TFileView::ShowContextMenuAt(POINT screenPoint)
     int count = 0;
     TPidl block = SelectedItemsBlock(count);
     if (!block) return false;
-    const std::wstring path = ParsingPath(FFolderPidl.get());
+    const std::wstring path = ParsingPathOf(FFolderPidl.get());
     const TFolderStamp before(path);
     const unsigned changes = FFolderChanges;
     FContextMenu->ShowContextMenu(Handle(), FShellFolder.Get(), block.get(), count, screenPoint);

@@ -37,7 +37,7 @@ TFolderStamp::TFolderStamp(const std::wstring& path)
     }
 }
 
-std::wstring ParsingPath(LPCITEMIDLIST pidl)
+std::wstring ParsingPathOf(LPCITEMIDLIST pidl)
 {
     std::wstring path;
     if (pidl && DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), pidl, SHGDN_FORPARSING, path);

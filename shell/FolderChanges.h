@@ -28,7 +28,7 @@ private:
 };
 
 // The parsing name of an item (a full list relative to the desktop), or empty.
-std::wstring ParsingPath(LPCITEMIDLIST pidl);
+std::wstring ParsingPathOf(LPCITEMIDLIST pidl);
 
 // Whether the file-system item that `item` (a one-item list of `folder`)
 // names is no longer there. Items outside the file system count as there.

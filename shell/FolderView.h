@@ -115,7 +115,8 @@ private:
     // nothing to show it for.
     bool ShowContextMenuFor(TTreeNode* node, POINT screenPoint);
     TTreeNode* NodeAtScreen(POINT screenPoint);
-    // Selects the folder of a dropped item's path, or none.
+    // Selects the folder of a dropped item's path; a path no node leads to
+    // changes nothing.
     void SelectDroppedPath(const std::wstring& path);
     // The menu key or Shift+F10: where the selected node is, on the screen.
     POINT SelectedNodePoint();

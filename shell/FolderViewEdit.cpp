@@ -106,7 +106,9 @@ void TFolderView::SelectDroppedPath(const std::wstring& path)
     ULONG eaten = 0;
     const HRESULT parsed = DesktopFolder->ParseDisplayName(nullptr, nullptr, text.data(), &eaten, &PidlOut(pidl), nullptr);
     if (FAILED(parsed) || !pidl) return;
-    SetSelected(FindNodeByPidl(pidl.get()));
+    // A file, or a folder the nodes do not lead to, leaves the current
+    // folder selected.
+    if (TTreeNode* node = FindNodeByPidl(pidl.get())) SetSelected(node);
 }
 
 void TFolderView::RenameChildFolder(LPCITEMIDLIST oldItem, LPCITEMIDLIST newItem)
@@ -146,8 +148,8 @@ bool TFolderView::ShowContextMenuFor(TTreeNode* node, POINT screenPoint)
     if (!folder) return false;
     TPidl parentPidl = GetNodePidl(parent);
     TPidl nodePidl = GetNodePidl(node);
-    const std::wstring parentPath = ParsingPath(parentPidl.get());
-    const std::wstring nodePath = ParsingPath(nodePidl.get());
+    const std::wstring parentPath = ParsingPathOf(parentPidl.get());
+    const std::wstring nodePath = ParsingPathOf(nodePidl.get());
     const TFolderStamp parentBefore(parentPath), nodeBefore(nodePath);
     const unsigned listChanges = FFileView ? FFileView->FFolderChanges : 0;
     FContextMenu->ShowContextMenu(Handle(), folder.Get(), DataOf(node), 1, screenPoint);
@@ -289,7 +291,7 @@ LRESULT TFolderView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_DROPFILES:
-        // A dropped folder is selected; a dropped file clears the selection.
+        // A dropped folder is selected; a dropped file changes nothing.
         SelectDroppedPath(TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam)));
         return 0;
     case WM_RBUTTONUP: {

@@ -124,7 +124,7 @@ TEST_F(FolderViewEditTest, TheRootCannotBeRenamed)
     EXPECT_EQ(SendMessageA(Tree->Handle(), TVM_GETEDITCONTROL, 0, 0), 0);
 }
 
-TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileClearsTheSelection)
+TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileChangesNothing)
 {
     const std::string japanese = Fixture.Folder("日本語");
     // A folder whose path passes 255 bytes in the ANSI code page (its name
@@ -141,13 +141,13 @@ TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileClearsTheSelec
     ASSERT_TRUE(CreateDirectoryW(umlaut.c_str(), nullptr));
     struct Case {
         std::wstring Dropped;
-        std::wstring Selected;  // empty: no node
+        std::wstring Selected;
     } cases[] = {
         {WideOf(Fixture.At("a\\inner")), WideOf(Fixture.At("a\\inner"))},
         {WideOf(japanese), WideOf(japanese)},
         {WideOf(longest), WideOf(longest)},
         {umlaut, umlaut},
-        {WideOf(Fixture.At("page.html")), L""},
+        {WideOf(Fixture.At("page.html")), WideOf(Fixture.Path())},  // no folder node: the selection stays
     };
     Open();
     for (const Case& test : cases) {
@@ -161,13 +161,9 @@ TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileClearsTheSelec
             PostMessageA(Tree->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
             Pump();
             TTreeNode* selected = Tree->Selected();
-            if (test.Selected.empty()) {
-                EXPECT_EQ(selected, nullptr);
-            } else {
-                ASSERT_NE(selected, nullptr);
-                EXPECT_EQ(lstrcmpiW(WideNodePath(selected).c_str(), test.Selected.c_str()), 0)
-                    << testing::PrintToString(WideNodePath(selected));
-            }
+            ASSERT_NE(selected, nullptr);
+            EXPECT_EQ(lstrcmpiW(WideNodePath(selected).c_str(), test.Selected.c_str()), 0)
+                << testing::PrintToString(WideNodePath(selected));
             EXPECT_EQ(GlobalSize(drop), 0u) << "the drop was not finished";
         }
     }
