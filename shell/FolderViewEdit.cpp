@@ -146,6 +146,12 @@ bool TFolderView::ShowContextMenuFor(TTreeNode* node, POINT screenPoint)
     TTreeNode* parent = node->Parent();
     TComPtr<IShellFolder> folder = NodeFolder(parent);
     if (!folder) return false;
+    if (ItemIsGone(folder.Get(), DataOf(node))) {
+        // A folder that went away behind the tree's back: its node goes, and
+        // nothing acts on it.
+        RereadChildNodes(parent);
+        return true;
+    }
     TPidl parentPidl = GetNodePidl(parent);
     TPidl nodePidl = GetNodePidl(node);
     const std::wstring parentPath = ParsingPathOf(parentPidl.get());

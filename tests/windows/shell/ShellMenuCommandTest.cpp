@@ -129,6 +129,26 @@ TEST_F(ShellMenuCommandTest, AFolderGoneBehindTheViewsIsDroppedWhenDoubleClicked
     EXPECT_NE(ItemIndex("p1.html"), -1);
 }
 
+TEST_F(ShellMenuCommandTest, AFolderGoneBehindTheTreeIsDroppedWhenRightClicked)
+{
+    Open();
+    auto* menu = new TMenuStandIn(Form.get());
+    Tree->SetContextMenu(menu);
+    TTreeNode* fixture = Tree->Selected();
+    fixture->Expand(false);
+    TTreeNode* c = Child(fixture, "c");
+    ASSERT_NE(c, nullptr);
+    const POINT at = NodePoint(c);
+    RemoveDirectoryA(Fixture.At("c").c_str());
+    PostRightClick(Tree->Handle(), at);
+    Pump();
+    EXPECT_TRUE(menu->Calls.empty());
+    EXPECT_EQ(Child(fixture, "c"), nullptr);
+    EXPECT_NE(Child(fixture, "b"), nullptr);
+    EXPECT_EQ(Tree->Selected(), fixture);
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.Path()));
+}
+
 TEST_F(ShellMenuCommandTest, AFolderMadeAfterTheTreeReadItsParentOpensWhenDoubleClicked)
 {
     OpenWithShellMenu();
