@@ -232,11 +232,11 @@ TEST_F(FolderViewTest, DroppedItemsMoveTheTree)
     EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a\\b")));
     SendMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(Fixture.At("c\\full"))), 0);
     EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("c")));
-    // On the tree: a folder is selected, a file clears the selection.
+    // On the tree: a folder is selected, a file (no folder node) changes nothing.
     SendMessageA(Tree->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(Fixture.At("a"))), 0);
     EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a")));
     SendMessageA(Tree->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(Fixture.At("file.html"))), 0);
-    EXPECT_EQ(Tree->Selected(), nullptr);
+    EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a")));
     List->SetDropFiles(false);
     EXPECT_FALSE(GetWindowLongPtrA(List->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
