@@ -26,6 +26,8 @@ public:
     bool Empty() const { return FEntries.empty(); }
     // Whether the folder holds a desktop.ini (letter case ignored).
     bool HasDesktopIni() const { return FHasDesktopIni; }
+    // Every entry by its name, in no particular order.
+    const std::unordered_map<std::wstring, WIN32_FIND_DATAW>& Entries() const { return FEntries; }
 
 private:
     bool FHasDesktopIni = false;
