@@ -1,7 +1,12 @@
 #include "conversion/LineModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
@@ -37,6 +42,82 @@ std::vector<std::string> MakeLinkKeys(const std::vector<std::string>& keywords)
         keys.push_back(key + "=");
     }
     return keys;
+}
+
+namespace {
+
+}  // namespace
+
+KeyEndFinder::KeyEndFinder(std::string_view text, const std::vector<std::string>& keys) : FText(text), FKeys(keys)
+{
+    // A key that holds a line break could match across lines: the search is for one line at a time.
+    FUsable = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](const std::string& k) {
+        return !k.empty() && k.back() == '=' && k.find_first_of("\r\n") == std::string::npos;
+    });
+    for (const std::string& key : keys) {
+        if (key.size() < 2) {
+            FEveryEquals = true;
+            continue;
+        }
+        const auto before = static_cast<unsigned char>(key[key.size() - 2]);
+        FCanPrecede[before] = true;
+        if (before >= 'A' && before <= 'Z') FCanPrecede[before + ('a' - 'A')] = true;
+    }
+}
+
+bool KeyEndFinder::AnyKeyEndsAt(std::size_t eq) const
+{
+    if (!FEveryEquals && (eq == 0 || !FCanPrecede[static_cast<unsigned char>(FText[eq - 1])])) return false;
+    for (const std::string& key : FKeys)
+        if (KeyEndsAt(key, eq)) return true;
+    return false;
+}
+
+bool KeyEndFinder::KeyEndsAt(const std::string& key, std::size_t eq) const
+{
+    if (eq + 1 < key.size()) return false;
+    // From the "=" backwards: most "=" end another attribute, and the byte
+    // before them tells.
+    const char* end = FText.data() + eq + 1;
+    for (std::size_t i = 1; i <= key.size(); ++i) {
+        char c = end[-static_cast<std::ptrdiff_t>(i)];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != key[key.size() - i]) return false;
+    }
+    return true;
+}
+
+
+std::size_t KeyEndFinder::NextPlain(std::size_t from) const
+{
+    while (from < FText.size()) {
+        const void* hit = std::memchr(FText.data() + from, '=', FText.size() - from);
+        if (!hit) return std::string_view::npos;
+        const std::size_t eq = static_cast<const char*>(hit) - FText.data();
+        if (AnyKeyEndsAt(eq)) return eq;
+        from = eq + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t KeyEndFinder::Next(std::size_t from) const
+{
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, inline: a page has an "=" every few dozen
+    // bytes, too often for a library call per "=" to pay.
+    const char* text = FText.data();
+    const __m128i equals = _mm_set1_epi8('=');
+    for (; from + 16 <= FText.size(); from += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
+        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+        while (mask != 0) {
+            const std::size_t eq = from + static_cast<std::size_t>(std::countr_zero(mask));
+            if (AnyKeyEndsAt(eq)) return eq;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return NextPlain(from);
 }
 
 namespace {
@@ -104,51 +185,6 @@ void WriteLinesCrlf(std::string_view text, TextWriter& writer)
     if (!text.empty() && !IsBreak(text.back())) writer.Write("\r\n");
 }
 
-// Finds, from `from` on, the start of the next keyword hit of any key, by the
-// keys' shared last byte "=" (each key ends with it). The hit need not start on
-// a character: the caller checks that within its line.
-class KeywordScanner {
-public:
-    KeywordScanner(std::string_view text, const std::vector<std::string>& keys) : FText(text), FKeys(keys)
-    {
-        FAllEndInEquals = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](const std::string& k) {
-            return !k.empty() && k.back() == '=';
-        });
-    }
-
-    // Offset of the end of the next hit (the "=") at or after `from`, or npos.
-    std::size_t NextHitLineCandidate(std::size_t from) const
-    {
-        if (!FAllEndInEquals) return from < FText.size() ? from : std::string_view::npos;
-        while (from < FText.size()) {
-            const void* hit = std::memchr(FText.data() + from, '=', FText.size() - from);
-            if (!hit) return std::string_view::npos;
-            const std::size_t eq = static_cast<const char*>(hit) - FText.data();
-            for (const std::string& key : FKeys) {
-                if (eq + 1 >= key.size() && EndsWithKey(eq + 1, key)) return eq;
-            }
-            from = eq + 1;
-        }
-        return std::string_view::npos;
-    }
-
-private:
-    bool EndsWithKey(std::size_t end, const std::string& key) const
-    {
-        const char* p = FText.data() + end - key.size();
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            char c = p[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            if (c != key[i]) return false;
-        }
-        return true;
-    }
-
-    std::string_view FText;
-    const std::vector<std::string>& FKeys;
-    bool FAllEndInEquals = false;
-};
-
 // Number of line breaks in [from, to), both ends line starts (CR LF is one).
 std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
 {
@@ -171,44 +207,73 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
 {
     TextConversionResult result;
     if (keys.empty()) return result;
-    const KeywordScanner scanner(text, keys);
+    const KeyEndFinder finder(text, keys);
 
     BreakFinder lineEnds(text, text.size());
     std::size_t pending = 0;    // start of the lines not yet written (once writing began)
-    std::size_t looked = 0;     // start of the line after the last one looked at
     std::size_t lineNumber = 1;  // number of the line at `counted`
     std::size_t counted = 0;
     std::size_t nextKeepAlive = kKeepAliveEveryBytes;
     std::string line;
     std::vector<std::size_t> hits;
 
+    // Key ends are found ahead of the line being looked at; the first one past
+    // that line is kept for the next.
+    std::size_t next = finder.Usable() ? finder.Next(0) : 0;
     for (std::size_t from = 0;;) {
-        const std::size_t eq = scanner.NextHitLineCandidate(from);
-        if (eq == std::string_view::npos) break;
+        // Without the finder (an odd key), every line is looked at.
+        const std::size_t eq = finder.Usable() ? next : from;
+        if (eq == std::string_view::npos || eq >= text.size()) break;
         if (observer && eq >= nextKeepAlive) {
             observer->KeepAlive();
             nextKeepAlive = eq + kKeepAliveEveryBytes;
         }
-        // The line that holds the hit: back to the break before it (at most
-        // to the line after the last one looked at), on to the break after it.
-        std::size_t lineStart = eq;
-        while (lineStart > looked && !IsBreak(text[lineStart - 1])) --lineStart;
+        // The line that holds the hit runs on to the next break. Its start is
+        // looked for only when the line changes: until then, offsets count
+        // from `from`, the start of a line at or before it.
         const std::size_t lineEnd = lineEnds.Next(eq);
+        const std::string_view upToEnd = text.substr(0, lineEnd);
 
-        const std::string_view original = text.substr(lineStart, lineEnd - lineStart);
+        // The first match of each key on the line that starts on a character:
+        // the key ends on the line, in increasing order.
+        hits.assign(keys.size(), std::string_view::npos);
+        if (finder.Usable()) {
+            std::size_t missing = keys.size();
+            for (next = eq; next < lineEnd; next = finder.Next(next + 1)) {
+                for (std::size_t k = 0; k < keys.size() && missing > 0; ++k) {
+                    if (hits[k] != std::string_view::npos || !finder.KeyEndsAt(keys[k], next)) continue;
+                    const std::size_t at = next + 1 - keys[k].size();
+                    if (!StartsCharacter(text, at, lead, from)) continue;
+                    hits[k] = at;
+                    --missing;
+                }
+                if (missing == 0) {
+                    next = finder.Next(lineEnd);
+                    break;
+                }
+            }
+        } else {
+            const std::string_view line = upToEnd.substr(from);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::size_t at = FindKeyword(line, keys[k], lead);
+                if (at != std::string_view::npos) hits[k] = from + at;
+            }
+        }
+
         // Most lines with a keyword are already right: look at them in place,
         // and copy a line only from the key that first changes it.
         bool changed = false;
-        hits.resize(keys.size());
-        FindKeywords(original, keys.data(), keys.size(), lead, hits.data());
+        std::size_t lineStart = from;
         for (std::size_t k = 0; k < keys.size(); ++k) {
             const std::string& key = keys[k];
             if (!changed) {
                 if (hits[k] == std::string_view::npos) continue;
-                const LinkCut cut = LinkCutAt(original, hits[k], key.size(), lead);
+                const LinkCut cut = LinkCutAt(upToEnd, hits[k], key.size(), lead);
                 if (cut.Length == 0) continue;
-                line.assign(original);
-                line.erase(cut.Start, cut.Length);
+                lineStart = hits[k];
+                while (lineStart > from && !IsBreak(text[lineStart - 1])) --lineStart;
+                line.assign(text.substr(lineStart, lineEnd - lineStart));
+                line.erase(cut.Start - lineStart, cut.Length);
                 changed = true;
                 ++result.LinksRewritten;
             } else if (ConvertLinkLine(key, line, lead)) {
@@ -226,12 +291,12 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
             if (observer) {
                 lineNumber += CountLineBreaks(text, counted, lineStart);
                 counted = lineStart;
-                observer->LineChanged(lineNumber, original, line);
+                observer->LineChanged(lineNumber, text.substr(lineStart, lineEnd - lineStart), line);
                 observer->KeepAlive();
             }
             pending = SkipBreak(text, lineEnd);
         }
-        looked = from = SkipBreak(text, lineEnd);
+        from = SkipBreak(text, lineEnd);
         if (from >= text.size()) break;
     }
     if (result.Changed) WriteLinesCrlf(text.substr(pending), writer);

@@ -110,6 +110,14 @@ std::size_t FindKeyword(std::string_view line, std::string_view key, const LeadB
     return std::string_view::npos;
 }
 
+bool StartsCharacter(std::string_view text, std::size_t pos, const LeadBytes& lead, std::size_t from)
+{
+    if (!lead.Any()) return true;
+    std::size_t run = 0;
+    while (pos - run > from && lead.IsLead(static_cast<unsigned char>(text[pos - run - 1]))) ++run;
+    return run % 2 == 0;
+}
+
 LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes& lead)
 {
     const std::size_t hit = FindKeyword(line, key, lead);
@@ -118,12 +126,12 @@ LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes
 }
 
 void FindKeywords(std::string_view line, const std::string* keys, std::size_t count, const LeadBytes& lead,
-                  std::size_t* hits)
+                  std::size_t* hits, std::size_t firstEnd)
 {
     std::size_t missing = count;
     for (std::size_t k = 0; k < count; ++k) hits[k] = std::string_view::npos;
     CharacterStarts starts(line, lead);
-    for (std::size_t from = 0; missing > 0 && from < line.size();) {
+    for (std::size_t from = firstEnd; missing > 0 && from < line.size();) {
         const void* found = std::memchr(line.data() + from, '=', line.size() - from);
         if (!found) break;
         const std::size_t end = static_cast<const char*>(found) - line.data() + 1;
