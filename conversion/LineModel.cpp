@@ -63,17 +63,51 @@ KeyEndFinder::KeyEndFinder(std::string_view text, const std::vector<std::string>
         FCanPrecede[before] = true;
         if (before >= 'A' && before <= 'Z') FCanPrecede[before + ('a' - 'A')] = true;
     }
+    for (const std::string& key : keys) {
+        TKeyWords words;
+        // A lower-case letter in a key matches nothing (the text is compared
+        // upper-cased): the byte-by-byte compare says so.
+        words.Usable = std::endian::native == std::endian::little && key.size() <= 16 &&
+                       std::none_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        for (std::size_t i = 0; words.Usable && i < key.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(key[key.size() - 1 - i]);
+            const bool letter = byte >= 'A' && byte <= 'Z';
+            const unsigned shift = 8 * (7 - i % 8);
+            words.Pattern[i / 8] |= static_cast<std::uint64_t>(letter ? byte | 0x20 : byte) << shift;
+            words.Fold[i / 8] |= static_cast<std::uint64_t>(letter ? 0x20 : 0) << shift;
+            words.Mask[i / 8] |= std::uint64_t{0xFF} << shift;
+        }
+        FWords.push_back(words);
+    }
+}
+
+bool KeyEndFinder::KeyEndsAt(std::size_t k, std::size_t eq) const
+{
+    const TKeyWords& words = FWords[k];
+    if (!words.Usable || eq < 15) return KeyEndsAtPlain(FKeys[k], eq);
+    std::uint64_t near = 0, far = 0;
+    std::memcpy(&near, FText.data() + eq - 7, 8);
+    std::memcpy(&far, FText.data() + eq - 15, 8);
+    return ((near | words.Fold[0]) & words.Mask[0]) == words.Pattern[0] &&
+           ((far | words.Fold[1]) & words.Mask[1]) == words.Pattern[1];
 }
 
 bool KeyEndFinder::AnyKeyEndsAt(std::size_t eq) const
 {
     if (!FEveryEquals && (eq == 0 || !FCanPrecede[static_cast<unsigned char>(FText[eq - 1])])) return false;
-    for (const std::string& key : FKeys)
-        if (KeyEndsAt(key, eq)) return true;
+    for (std::size_t k = 0; k < FKeys.size(); ++k)
+        if (KeyEndsAt(k, eq)) return true;
     return false;
 }
 
-bool KeyEndFinder::KeyEndsAt(const std::string& key, std::size_t eq) const
+bool KeyEndFinder::AnyKeyEndsAtPlain(std::size_t eq) const
+{
+    for (const std::string& key : FKeys)
+        if (KeyEndsAtPlain(key, eq)) return true;
+    return false;
+}
+
+bool KeyEndFinder::KeyEndsAtPlain(const std::string& key, std::size_t eq) const
 {
     if (eq + 1 < key.size()) return false;
     // From the "=" backwards: most "=" end another attribute, and the byte
@@ -94,7 +128,7 @@ std::size_t KeyEndFinder::NextPlain(std::size_t from) const
         const void* hit = std::memchr(FText.data() + from, '=', FText.size() - from);
         if (!hit) return std::string_view::npos;
         const std::size_t eq = static_cast<const char*>(hit) - FText.data();
-        if (AnyKeyEndsAt(eq)) return eq;
+        if (AnyKeyEndsAtPlain(eq)) return eq;
         from = eq + 1;
     }
     return std::string_view::npos;
@@ -103,13 +137,24 @@ std::size_t KeyEndFinder::NextPlain(std::size_t from) const
 std::size_t KeyEndFinder::Next(std::size_t from) const
 {
 #if defined(__SSE2__)
-    // Sixteen bytes at a time, inline: a page has an "=" every few dozen
+    // Thirty-two bytes at a time, inline: a page has an "=" every few dozen
     // bytes, too often for a library call per "=" to pay.
     const char* text = FText.data();
     const __m128i equals = _mm_set1_epi8('=');
+    const auto equalsAt = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+    };
+    for (; from + 32 <= FText.size(); from += 32) {
+        auto mask = equalsAt(from) | (equalsAt(from + 16) << 16);
+        while (mask != 0) {
+            const std::size_t eq = from + static_cast<std::size_t>(std::countr_zero(mask));
+            if (AnyKeyEndsAt(eq)) return eq;
+            mask &= mask - 1;
+        }
+    }
     for (; from + 16 <= FText.size(); from += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-        auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+        auto mask = equalsAt(from);
         while (mask != 0) {
             const std::size_t eq = from + static_cast<std::size_t>(std::countr_zero(mask));
             if (AnyKeyEndsAt(eq)) return eq;
@@ -185,6 +230,43 @@ void WriteLinesCrlf(std::string_view text, TextWriter& writer)
     if (!text.empty() && !IsBreak(text.back())) writer.Write("\r\n");
 }
 
+// LinkCutAt, with the closing quote and the last "/" before it found sixteen
+// bytes at a time. The rule itself stays the plain one, which this must equal.
+LinkCut FastLinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
+{
+#if defined(__SSE2__)
+    std::size_t urlStart = hit + keyLength;
+    if (urlStart >= line.size()) return {};
+    urlStart += lead.IsLead(static_cast<unsigned char>(line[urlStart])) ? 2 : 1;
+    if (urlStart >= line.size()) return {};
+
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t lastSlash = kNone;
+    const auto cut = [&]() -> LinkCut {
+        if (lastSlash == kNone) return {};  // already a bare name
+        return {urlStart, lastSlash + 1 - urlStart};
+    };
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('/');
+    std::size_t at = urlStart;
+    for (; at + 16 <= line.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        auto slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, slash)));
+        if (quotes != 0) slashes &= (1u << std::countr_zero(quotes)) - 1;  // only those before the quote
+        if (slashes != 0) lastSlash = at + static_cast<std::size_t>(std::bit_width(slashes)) - 1;
+        if (quotes != 0) return cut();
+    }
+    const std::size_t close = line.find('"', at);
+    if (close == kNone) return {};  // no closing quote: the URL is empty
+    const std::size_t tailSlash = line.substr(at, close - at).rfind('/');
+    if (tailSlash != kNone) lastSlash = at + tailSlash;
+    return cut();
+#else
+    return LinkCutAt(line, hit, keyLength, lead);
+#endif
+}
+
 // Number of line breaks in [from, to), both ends line starts (CR LF is one).
 std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
 {
@@ -215,7 +297,9 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
     std::size_t counted = 0;
     std::size_t nextKeepAlive = kKeepAliveEveryBytes;
     std::string line;
-    std::vector<std::size_t> hits;
+    const std::size_t keyCount = keys.size();
+    std::vector<std::size_t> hits(keyCount);
+    std::size_t* const hit = hits.data();
 
     // Key ends are found ahead of the line being looked at; the first one past
     // that line is kept for the next.
@@ -236,15 +320,15 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
 
         // The first match of each key on the line that starts on a character:
         // the key ends on the line, in increasing order.
-        hits.assign(keys.size(), std::string_view::npos);
+        std::fill(hit, hit + keyCount, std::string_view::npos);
         if (finder.Usable()) {
-            std::size_t missing = keys.size();
+            std::size_t missing = keyCount;
             for (next = eq; next < lineEnd; next = finder.Next(next + 1)) {
-                for (std::size_t k = 0; k < keys.size() && missing > 0; ++k) {
-                    if (hits[k] != std::string_view::npos || !finder.KeyEndsAt(keys[k], next)) continue;
+                for (std::size_t k = 0; k < keyCount && missing > 0; ++k) {
+                    if (hit[k] != std::string_view::npos || !finder.KeyEndsAt(k, next)) continue;
                     const std::size_t at = next + 1 - keys[k].size();
                     if (!StartsCharacter(text, at, lead, from)) continue;
-                    hits[k] = at;
+                    hit[k] = at;
                     --missing;
                 }
                 if (missing == 0) {
@@ -256,7 +340,7 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
             const std::string_view line = upToEnd.substr(from);
             for (std::size_t k = 0; k < keys.size(); ++k) {
                 const std::size_t at = FindKeyword(line, keys[k], lead);
-                if (at != std::string_view::npos) hits[k] = from + at;
+                if (at != std::string_view::npos) hit[k] = from + at;
             }
         }
 
@@ -264,13 +348,13 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
         // and copy a line only from the key that first changes it.
         bool changed = false;
         std::size_t lineStart = from;
-        for (std::size_t k = 0; k < keys.size(); ++k) {
+        for (std::size_t k = 0; k < keyCount; ++k) {
             const std::string& key = keys[k];
             if (!changed) {
-                if (hits[k] == std::string_view::npos) continue;
-                const LinkCut cut = LinkCutAt(upToEnd, hits[k], key.size(), lead);
+                if (hit[k] == std::string_view::npos) continue;
+                const LinkCut cut = FastLinkCutAt(upToEnd, hit[k], key.size(), lead);
                 if (cut.Length == 0) continue;
-                lineStart = hits[k];
+                lineStart = hit[k];
                 while (lineStart > from && !IsBreak(text[lineStart - 1])) --lineStart;
                 line.assign(text.substr(lineStart, lineEnd - lineStart));
                 line.erase(cut.Start - lineStart, cut.Length);

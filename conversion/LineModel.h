@@ -36,11 +36,15 @@ public:
     std::size_t Next(std::size_t from) const;
     // The same, found with memchr "=" by "=": what Next must equal.
     std::size_t NextPlain(std::size_t from) const;
-    // Whether `key` ends at the "=" at `eq`.
-    bool KeyEndsAt(const std::string& key, std::size_t eq) const;
+    // Whether key number `k` ends at the "=" at `eq`: a compare of whole words
+    // where the key fits in sixteen bytes.
+    bool KeyEndsAt(std::size_t k, std::size_t eq) const;
+    // The same, byte by byte.
+    bool KeyEndsAtPlain(const std::string& key, std::size_t eq) const;
 
 private:
     bool AnyKeyEndsAt(std::size_t eq) const;
+    bool AnyKeyEndsAtPlain(std::size_t eq) const;
 
     std::string_view FText;
     const std::vector<std::string>& FKeys;
@@ -49,6 +53,14 @@ private:
     // most "=" end another attribute, and this tells at once.
     std::array<bool, 256> FCanPrecede{};
     bool FEveryEquals = false;  // a key that is "=" alone
+    // Each key's last sixteen bytes as two words, as they lie in memory, the
+    // first ending at the "=": a text word matches where (word | Fold) & Mask
+    // equals Pattern (Fold sets the lower-case bit of each letter).
+    struct TKeyWords {
+        std::uint64_t Pattern[2]{}, Fold[2]{}, Mask[2]{};
+        bool Usable = false;  // sixteen bytes or fewer, and a little-endian machine
+    };
+    std::vector<TKeyWords> FWords;
 };
 
 // Receives the converted text, from its first byte, once a line has changed.
