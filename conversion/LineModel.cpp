@@ -169,9 +169,10 @@ namespace {
 
 inline bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Finds line breaks in increasing positions of [0, end): a memchr for each of
-// CR and LF, remembered until passed, so a text with no LF at all (or no CR)
-// is searched once, not once per line.
+// Finds line breaks in increasing positions of [0, end). On x86-64 a vector
+// search for either byte; elsewhere a memchr for each of CR and LF,
+// remembered until passed, so a text with no LF at all (or no CR) is searched
+// once, not once per line.
 class BreakFinder {
 public:
     BreakFinder(std::string_view text, std::size_t end) : FText(text), FEnd(end) {}
@@ -179,25 +180,46 @@ public:
     // Offset of the first CR or LF in [from, end), or end. `from` never decreases.
     std::size_t Next(std::size_t from)
     {
+#if defined(__SSE2__)
+        // Lines are short: one inline pass over both bytes, thirty-two bytes at
+        // a time, costs less than a library call per line.
+        const char* text = FText.data();
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const auto breaksAt = [&](std::size_t at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        };
+        for (; from + 32 <= FEnd; from += 32) {
+            const unsigned mask = breaksAt(from) | (breaksAt(from + 16) << 16);
+            if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        for (; from < FEnd; ++from)
+            if (IsBreak(text[from])) return from;
+        return FEnd;
+#else
         if (Unknown(FNextLf, from)) FNextLf = Search('\n', from);
         if (Unknown(FNextCr, from)) FNextCr = Search('\r', from);
         return std::min(FNextLf, FNextCr);
+#endif
     }
 
 private:
+    std::string_view FText;
+    std::size_t FEnd;
+#if !defined(__SSE2__)
     std::size_t Search(char c, std::size_t from) const
     {
         if (from >= FEnd) return FEnd;
         const void* hit = std::memchr(FText.data() + from, c, FEnd - from);
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - FText.data()) : FEnd;
     }
-
-    std::string_view FText;
-    std::size_t FEnd;
     bool Unknown(std::size_t cached, std::size_t from) const { return cached == kUnknown || cached < from; }
     static constexpr std::size_t kUnknown = std::string_view::npos;
     std::size_t FNextLf = kUnknown;
     std::size_t FNextCr = kUnknown;
+#endif
 };
 
 // Offset just after the line break that starts at `at` (CR LF counts as one).
