@@ -126,12 +126,12 @@ LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes
 }
 
 void FindKeywords(std::string_view line, const std::string* keys, std::size_t count, const LeadBytes& lead,
-                  std::size_t* hits, std::size_t firstEnd)
+                  std::size_t* hits)
 {
     std::size_t missing = count;
     for (std::size_t k = 0; k < count; ++k) hits[k] = std::string_view::npos;
     CharacterStarts starts(line, lead);
-    for (std::size_t from = firstEnd; missing > 0 && from < line.size();) {
+    for (std::size_t from = 0; missing > 0 && from < line.size();) {
         const void* found = std::memchr(line.data() + from, '=', line.size() - from);
         if (!found) break;
         const std::size_t end = static_cast<const char*>(found) - line.data() + 1;

@@ -59,10 +59,9 @@ LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes
 LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead);
 
 // The first match of each key in `line`, as FindKeyword gives it (npos when
-// none), found in one pass; every key must end in "=". A caller that knows no
-// key ends before offset `firstEnd` (its "=" comes no earlier) starts there.
+// none), found in one pass; every key must end in "=".
 void FindKeywords(std::string_view line, const std::string* keys, std::size_t count, const LeadBytes& lead,
-                  std::size_t* hits, std::size_t firstEnd = 0);
+                  std::size_t* hits);
 
 // Rewrites the quoted URL after the first occurrence of `key` (a keyword with
 // "=" appended, upper case) in `line`. Returns true when the line changed; the
