@@ -7,8 +7,6 @@
 
 #include "shell/ShellServices.h"
 
-TCountingMalloc* TCountingMalloc::Current = nullptr;
-
 namespace {
 
 // --- the counting allocator ---------------------------------------------------------
@@ -203,88 +201,18 @@ void RemoveTree(const std::string& path)
 
 }  // namespace
 
-// --- TCountingMalloc ------------------------------------------------------------------
+// --- the allocator seam ------------------------------------------------------------------
 
-TCountingMalloc::TCountingMalloc() : FReal(ShellMalloc)
+void InstallTestMalloc(IMalloc* malloc)
 {
-    ShellMalloc = TComPtr<IMalloc>::Adopt(this);
-    Current = this;
-}
-
-TCountingMalloc::~TCountingMalloc()
-{
-    for (void* block : FGivenBack) FReal->Free(block);
-    Current = nullptr;
-    TComPtr<IMalloc> self = std::move(ShellMalloc);
-    ShellMalloc = FReal;
-    self.Reset();  // AddRef/Release are no-ops: nothing is deleted
-}
-
-void TCountingMalloc::Track(void* block)
-{
-    FLive.insert(block);
-}
-
-HRESULT TCountingMalloc::QueryInterface(REFIID iid, void** object)
-{
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMalloc)) {
-        *object = static_cast<IMalloc*>(this);
-        return S_OK;
+    static TComPtr<IMalloc> real;
+    if (malloc) {
+        real = ShellMalloc;
+        malloc->AddRef();
+        ShellMalloc = TComPtr<IMalloc>::Adopt(malloc);
+    } else {
+        ShellMalloc = std::move(real);
     }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-void* TCountingMalloc::Alloc(SIZE_T size)
-{
-    ++FAllocations;
-    if (RefuseAfter && FAllocations >= RefuseAfter) return nullptr;
-    if (RefuseOnly && FAllocations == RefuseOnly) return nullptr;
-    void* block = FReal->Alloc(size);
-    if (block) FLive.insert(block);
-    return block;
-}
-
-void* TCountingMalloc::Realloc(void* block, SIZE_T size)
-{
-    if (FGivenBack.count(block)) {
-        ADD_FAILURE() << "a block was used after it was given back";
-        return nullptr;
-    }
-    FLive.erase(block);
-    void* moved = FReal->Realloc(block, size);
-    if (moved) FLive.insert(moved);
-    return moved;
-}
-
-void TCountingMalloc::Free(void* block)
-{
-    if (!block) return;
-    if (FGivenBack.count(block)) {
-        ADD_FAILURE() << "a block was given back twice";
-        return;
-    }
-    // Blocks the shell made without this allocator go straight back.
-    if (!FLive.erase(block)) {
-        FReal->Free(block);
-        return;
-    }
-    FGivenBack.insert(block);
-}
-
-SIZE_T TCountingMalloc::GetSize(void* block)
-{
-    return FReal->GetSize(block);
-}
-
-int TCountingMalloc::DidAlloc(void* block)
-{
-    return FReal->DidAlloc(block);
-}
-
-void TCountingMalloc::HeapMinimize()
-{
-    FReal->HeapMinimize();
 }
 
 // --- TDesktopProxy ----------------------------------------------------------------------

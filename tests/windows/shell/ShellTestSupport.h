@@ -14,48 +14,8 @@
 #include <string>
 
 #include "shell/Pidl.h"
+#include "tests/windows/CountingMalloc.h"
 #include "vcl/Forms.h"
-
-// Stands in for ShellMalloc while it lives: forwards to the real allocator and
-// keeps the blocks it handed out, plus the lists the shell handed out through
-// a TFolderProxy, so a test can see that every one was given back. A block
-// given back is held until the allocator goes (its address cannot come back
-// for another block meanwhile), so giving it back twice fails the test.
-class TCountingMalloc : public IMalloc {
-public:
-    TCountingMalloc();
-    ~TCountingMalloc();
-    TCountingMalloc(const TCountingMalloc&) = delete;
-    TCountingMalloc& operator=(const TCountingMalloc&) = delete;
-
-    // Blocks handed out and not given back yet.
-    std::size_t Live() const { return FLive.size(); }
-    std::size_t Allocations() const { return FAllocations; }
-    // Counts a block the shell made as handed out through this allocator.
-    void Track(void* block);
-    // A refused allocation from now on (0: never).
-    std::size_t RefuseAfter = 0;
-    // Only the allocation of that number (counted by Allocations) refused (0: none).
-    std::size_t RefuseOnly = 0;
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
-    ULONG STDMETHODCALLTYPE Release() override { return 1; }
-    void* STDMETHODCALLTYPE Alloc(SIZE_T size) override;
-    void* STDMETHODCALLTYPE Realloc(void* block, SIZE_T size) override;
-    void STDMETHODCALLTYPE Free(void* block) override;
-    SIZE_T STDMETHODCALLTYPE GetSize(void* block) override;
-    int STDMETHODCALLTYPE DidAlloc(void* block) override;
-    void STDMETHODCALLTYPE HeapMinimize() override;
-
-    static TCountingMalloc* Current;
-
-private:
-    TComPtr<IMalloc> FReal;
-    std::set<void*> FLive;
-    std::set<void*> FGivenBack;
-    std::size_t FAllocations = 0;
-};
 
 // Calls made through TFolderProxy objects, by method name.
 using TCallCounts = std::map<std::string, std::size_t>;

@@ -80,59 +80,23 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
-// --- TCountingMalloc ------------------------------------------------------------
+// --- the allocator seam ------------------------------------------------------------
 
-TCountingMalloc* TCountingMalloc::Current = nullptr;
+namespace {
+IMalloc* TestMalloc = nullptr;
 
-TCountingMalloc::TCountingMalloc()
+HRESULT WINAPI TestMallocSource(IMalloc** malloc)
 {
-    CoGetMalloc(1, &FReal);
-    Current = this;
-    ShellExt::MallocSource = &Source;
-}
-
-TCountingMalloc::~TCountingMalloc()
-{
-    ShellExt::MallocSource = &SHGetMalloc;
-    Current = nullptr;
-}
-
-HRESULT WINAPI TCountingMalloc::Source(IMalloc** malloc)
-{
-    *malloc = Current;
-    Current->AddRef();
+    *malloc = TestMalloc;
+    TestMalloc->AddRef();
     return S_OK;
 }
+}  // namespace
 
-HRESULT TCountingMalloc::QueryInterface(REFIID iid, void** object)
+void InstallTestMalloc(IMalloc* malloc)
 {
-    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IMalloc)) {
-        *object = static_cast<IMalloc*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-void* TCountingMalloc::Alloc(SIZE_T size)
-{
-    void* block = FReal->Alloc(size);
-    if (block) FLive.insert(block), ++FAllocations;
-    return block;
-}
-
-void* TCountingMalloc::Realloc(void* block, SIZE_T size)
-{
-    void* moved = FReal->Realloc(block, size);
-    if (moved && FLive.erase(block)) FLive.insert(moved);
-    return moved;
-}
-
-void TCountingMalloc::Free(void* block)
-{
-    FLive.erase(block);
-    FReal->Free(block);
+    TestMalloc = malloc;
+    ShellExt::MallocSource = malloc ? &TestMallocSource : &SHGetMalloc;
 }
 
 // --- TStandInMenu ---------------------------------------------------------------

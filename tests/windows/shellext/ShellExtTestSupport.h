@@ -15,41 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/windows/CountingMalloc.h"
 #include "vcl/ComPtr.h"
 
 std::wstring Wide(const std::string& text);
-
-// The unit takes its allocator from here while this lives: every block it
-// hands out is counted until it comes back.
-class TCountingMalloc final : public IMalloc {
-public:
-    TCountingMalloc();
-    ~TCountingMalloc();
-    TCountingMalloc(const TCountingMalloc&) = delete;
-    TCountingMalloc& operator=(const TCountingMalloc&) = delete;
-
-    std::size_t Live() const { return FLive.size(); }
-    std::size_t Allocations() const { return FAllocations; }
-    LONG References() const { return FRefs; }
-
-    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&FRefs)); }
-    ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(InterlockedDecrement(&FRefs)); }
-    void* STDMETHODCALLTYPE Alloc(SIZE_T size) override;
-    void* STDMETHODCALLTYPE Realloc(void* block, SIZE_T size) override;
-    void STDMETHODCALLTYPE Free(void* block) override;
-    SIZE_T STDMETHODCALLTYPE GetSize(void* block) override { return FReal->GetSize(block); }
-    int STDMETHODCALLTYPE DidAlloc(void* block) override { return FReal->DidAlloc(block); }
-    void STDMETHODCALLTYPE HeapMinimize() override { FReal->HeapMinimize(); }
-
-private:
-    static HRESULT WINAPI Source(IMalloc** malloc);
-    static TCountingMalloc* Current;
-    TComPtr<IMalloc> FReal;  // the task allocator: the shell's blocks come from it too
-    std::set<void*> FLive;
-    std::size_t FAllocations = 0;
-    LONG FRefs = 1;
-};
 
 // One entry of a context menu of the test's own.
 struct TMenuEntry {
