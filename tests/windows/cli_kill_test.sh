@@ -6,11 +6,7 @@
 set -u
 exe=$1
 kills=${2:-24}
-. "$(dirname "$0")/../../scripts/lib/env.sh"
-hrefmend_wine_start
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+. "$(dirname "$0")/cli_setup.sh"
 
 # About 4 MB of links that all change.
 awk 'BEGIN { for (i = 0; i < 100000; i++) printf "<a href=\"dir/sub/page%d.html\">x</a>\n", i % 97 }' > "$dir/old.html"

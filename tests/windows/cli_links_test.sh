@@ -5,12 +5,7 @@
 # Usage: cli_links_test.sh HREFMEND_EXE
 set -u
 exe=$1
-. "$(dirname "$0")/../../scripts/lib/env.sh"
-hrefmend_wine_start
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-failures=0
+. "$(dirname "$0")/cli_setup.sh"
 fail() { echo "FAIL $*"; failures=$((failures + 1)); }
 old='<a href="d/x.html">'
 new=$'<a href="x.html">\r'

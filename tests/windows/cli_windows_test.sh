@@ -4,12 +4,7 @@
 # folder walk and as an argument; named pipes and devices, refused.
 set -u
 exe=$1
-. "$(dirname "$0")/../../scripts/lib/env.sh"
-hrefmend_wine_start
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-failures=0
+. "$(dirname "$0")/cli_setup.sh"
 check() {  # check NAME CONDITION...
   local name=$1; shift
   if "$@"; then echo "ok   $name"; else echo "FAIL $name"; failures=$((failures + 1)); fi
