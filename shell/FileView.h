@@ -12,6 +12,7 @@
 // caption may lack the extension of.
 #pragma once
 
+#include "shell/MenuRelease.h"
 #include "shell/Pidl.h"
 #include "vcl/ListView.h"
 #include "vcl/StringList.h"
@@ -134,10 +135,8 @@ private:
     TFolderView* FFolderView = nullptr;
     TContextMenuEx* FContextMenu = nullptr;
     TDropSourceEx* FDropSource = nullptr;
-    // One right-button release while it is handled, and whether its menu was
-    // shown: the default handling's WM_CONTEXTMENU and MouseUp both ask for it.
-    bool FReleasing = false;
-    bool FReleaseMenuShown = false;
+    // One right-button release while it is handled.
+    TMenuRelease<> FRelease;
     TStringList FMask;
     bool FDropFiles = false;
     DWORD FTotalFileSize = 0;

@@ -185,10 +185,8 @@ bool TFileView::DropIfGone(TListItem* item)
 void TFileView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomListView::MouseUp(button, shift, x, y);
-    if (button != TMouseButton::mbRight || !FReleasing || FReleaseMenuShown) return;
-    POINT at{x, y};
-    ClientToScreen(Handle(), &at);
-    if (ShowContextMenuAt(at)) FReleaseMenuShown = true;
+    if (button != TMouseButton::mbRight) return;
+    FRelease.MouseUp(Handle(), x, y, [this](POINT at) { return ShowContextMenuAt(at); });
 }
 
 POINT TFileView::SelectedItemPoint()
@@ -207,17 +205,8 @@ POINT TFileView::SelectedItemPoint()
 bool TFileView::CNNotify(NMHDR* header, LRESULT& result)
 {
     switch (header->code) {
-    case NM_RCLICK: {
-        FReleasing = true;
-        FReleaseMenuShown = false;
-        TCustomListView::CNNotify(header, result);
-        const bool shown = FReleaseMenuShown;
-        FReleasing = false;
-        if (!shown) return false;
-        // Shown: no WM_CONTEXTMENU follows.
-        result = TRUE;
-        return true;
-    }
+    case NM_RCLICK:
+        return FRelease.RightClick(nullptr, result, [&] { TCustomListView::CNNotify(header, result); });
     case LVN_BEGINDRAG: {
         // The press has selected the item under the cursor.
         int count = 0;
@@ -243,26 +232,20 @@ LRESULT TFileView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_RBUTTONUP: {
         // After a right drag the release arrives here: its default handling
         // asks for the context menu, and it raises MouseUp. One menu for both.
-        FReleasing = true;
-        FReleaseMenuShown = false;
-        const LRESULT handled = TCustomListView::WndProc(message, wParam, lParam);
-        FReleasing = false;
+        LRESULT handled = 0;
+        FRelease.During(nullptr, [&] { handled = TCustomListView::WndProc(message, wParam, lParam); });
         return handled;
     }
     case WM_CONTEXTMENU: {
         // The column header's request is not for the items: it goes on to
         // the parent as the default handling passes it.
         if (reinterpret_cast<HWND>(wParam) != Handle()) break;
-        if (FReleasing && FReleaseMenuShown) return 0;
         // The menu key and Shift+F10 give no point: the menu opens at the
         // first selected item. Without a linked menu the message goes on to
         // the parent.
-        const bool fromKeys = static_cast<short>(LOWORD(lParam)) == -1 && static_cast<short>(HIWORD(lParam)) == -1;
-        const POINT at = fromKeys ? SelectedItemPoint() : POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (ShowContextMenuAt(at)) {
-            FReleaseMenuShown = FReleasing;
+        if (FRelease.ContextMenu(lParam, [this] { return SelectedItemPoint(); },
+                                 [this](POINT at, bool) { return ShowContextMenuAt(at); }))
             return 0;
-        }
         break;
     }
     default:

@@ -323,7 +323,7 @@ void TFolderView::Delete(TTreeNode* node)
     node->Data = nullptr;
     if (node == FCurrentNode) FCurrentNode = nullptr;
     if (node == FPreviousNode) FPreviousNode = nullptr;
-    if (node == FRelease.Node) FRelease.Node = nullptr;
+    if (node == FRelease.Target) FRelease.Target = nullptr;
     if (node == FRightDragNode) FRightDragNode = nullptr;
     TCustomTreeView::Delete(node);
     if (OnDeleting && !DestroyingHandle()) OnDeleting(this, node);

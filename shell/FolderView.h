@@ -11,6 +11,7 @@
 // setting them).
 #pragma once
 
+#include "shell/MenuRelease.h"
 #include "shell/Pidl.h"
 #include "vcl/TreeView.h"
 
@@ -132,14 +133,8 @@ private:
     TComboView* FComboView = nullptr;
     TContextMenuEx* FContextMenu = nullptr;
     TDropSourceEx* FDropSource = nullptr;
-    // One right-button release while it is handled: the node it is for, and
-    // whether its menu was shown (the default handling's WM_CONTEXTMENU and
-    // MouseUp both ask for it).
-    struct TRelease {
-        TTreeNode* Node = nullptr;
-        bool Active = false;
-        bool MenuShown = false;
-    } FRelease;
+    // One right-button release while it is handled, and the node it is for.
+    TMenuRelease<TTreeNode*> FRelease;
     // The node a right drag began on, until the button's release.
     TTreeNode* FRightDragNode = nullptr;
     TTreeNode* FCurrentNode = nullptr;

@@ -243,10 +243,8 @@ void TFolderView::RereadChildNodes(TTreeNode* node)
 void TFolderView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomTreeView::MouseUp(button, shift, x, y);
-    if (button != TMouseButton::mbRight || !FRelease.Active || FRelease.MenuShown) return;
-    POINT at{x, y};
-    ClientToScreen(Handle(), &at);
-    if (ShowContextMenuFor(FRelease.Node, at)) FRelease.MenuShown = true;
+    if (button != TMouseButton::mbRight) return;
+    FRelease.MouseUp(Handle(), x, y, [this](POINT at) { return ShowContextMenuFor(FRelease.Target, at); });
 }
 
 POINT TFolderView::SelectedNodePoint()
@@ -271,14 +269,8 @@ bool TFolderView::CNNotify(NMHDR* header, LRESULT& result)
         // cannot read its folder sends the tree back, and the menu is still
         // for the folder the person clicked.
         const DWORD at = GetMessagePos();
-        FRelease = {NodeAtScreen({static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))}), true, false};
-        TCustomTreeView::CNNotify(header, result);
-        const bool shown = FRelease.MenuShown;
-        FRelease = {};
-        if (!shown) return false;
-        // Shown: no WM_CONTEXTMENU follows.
-        result = TRUE;
-        return true;
+        return FRelease.RightClick(NodeAtScreen({static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at))}),
+                                   result, [&] { TCustomTreeView::CNNotify(header, result); });
     }
     case TVN_BEGINRDRAGA:
     case TVN_BEGINRDRAGW:
@@ -316,23 +308,21 @@ LRESULT TFolderView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         // release raises MouseUp: one menu for the two.
         TTreeNode* node = FRightDragNode ? FRightDragNode : GetNodeAt(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
         FRightDragNode = nullptr;
-        FRelease = {node, true, false};
-        const LRESULT handled = TCustomTreeView::WndProc(message, wParam, lParam);
-        FRelease = {};
+        LRESULT handled = 0;
+        FRelease.During(node, [&] { handled = TCustomTreeView::WndProc(message, wParam, lParam); });
         return handled;
     }
     case WM_CONTEXTMENU: {
         // The menu key and Shift+F10 give no point: the menu opens at the
         // selected node. A click's menu is for the node that was clicked.
         // Without a linked menu the message goes on to the parent.
-        if (FRelease.Active && FRelease.MenuShown) return 0;
-        const bool fromKeys = static_cast<short>(LOWORD(lParam)) == -1 && static_cast<short>(HIWORD(lParam)) == -1;
-        const POINT at = fromKeys ? SelectedNodePoint() : POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        TTreeNode* node = fromKeys ? Selected() : FRelease.Active ? FRelease.Node : NodeAtScreen(at);
-        if (ShowContextMenuFor(node, at)) {
-            FRelease.MenuShown = FRelease.Active;
-            return 0;
-        }
+        const bool answered = FRelease.ContextMenu(
+            lParam, [this] { return SelectedNodePoint(); },
+            [this](POINT at, bool fromKeys) {
+                TTreeNode* node = fromKeys ? Selected() : FRelease.Active ? FRelease.Target : NodeAtScreen(at);
+                return ShowContextMenuFor(node, at);
+            });
+        if (answered) return 0;
         break;
     }
     default:
