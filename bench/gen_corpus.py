@@ -11,7 +11,13 @@ OUT_DIR/same/dNN/...  pages whose links are bare names already: hrefmend writes
                       page converted earlier would.
 
 Text is Shift_JIS (code page 932) mixed with ASCII, lines mostly 40-120 bytes.
-The output depends on the seed only. A few pages are several MB, so that the
+With --targets, every folder also holds an empty file for each bare name the
+links can come to, as a flattened site has the files its pages name: a link
+check then finds next to nothing, where without it every link is missing.
+There are fewer page names then (20 per word), so that the folders stay small,
+and each name stands for one file (one folder per name), as on a real site.
+
+The output depends on the seed and --targets only. A few pages are several MB, so that the
 peak memory of a run is measured against a file much bigger than the program.
 """
 
@@ -58,7 +64,8 @@ IMAGE_EXT = [".gif", ".gif", ".jpg", ".png"]
 class Lines:
     """Builds the lines of pages; `fix` picks links with folders or bare ones."""
 
-    def __init__(self, rng):
+    def __init__(self, rng, names=1000):
+        self.names = names  # page names per word: 000 up to names - 1
         self.rng = rng
 
     def words(self, low, high):
@@ -85,9 +92,12 @@ class Lines:
 
     def page_url(self, fix):
         rng = self.rng
-        name = b"%s%03d.html" % (rng.choice(WORDS).encode(), rng.randint(0, 999))
+        name = b"%s%03d.html" % (rng.choice(WORDS).encode(), rng.randint(0, self.names - 1))
         if not fix:
             return name
+        if self.names < 1000:
+            # A site whose files are there: each name is one file, in one folder.
+            return b"../" + DIRS[sum(name) % len(DIRS)].encode() + b"/" + name
         r = rng.random()
         if r < 0.45:
             return b"../" + rng.choice(DIRS).encode() + b"/" + name
@@ -104,6 +114,8 @@ class Lines:
         name = rng.choice(IMAGES).encode() + b"%02d" % rng.randint(0, 40) + rng.choice(IMAGE_EXT).encode()
         if not fix:
             return name
+        if self.names < 1000:
+            return b"img/" + name
         return rng.choice([b"img/", b"../img/", b"../../images/", b"/common/img/"]) + name
 
     def line(self, fix):
@@ -134,7 +146,7 @@ class Lines:
         if r < 0.84 and fix:
             # Only the first link of a line is looked at: the second one keeps its folders.
             return b'<a href="%s">%s</a> | <a href="%s">%s</a>' % (
-                self.page_url(False), self.words(3, 12), self.page_url(True), self.words(3, 12))
+                self.page_url(self.names < 1000), self.words(3, 12), self.page_url(True), self.words(3, 12))
         if r < 0.86 and fix:
             # IMG SRC= needs src right after img: this tag is left as it is.
             return b'<img border="0" src="%s" alt="%s">' % (self.image_url(True), self.words(3, 12))
@@ -185,10 +197,11 @@ def main():
     parser.add_argument("out")
     parser.add_argument("--files", type=int, default=2000, help="number of pages (even)")
     parser.add_argument("--seed", type=int, default=SEED)
+    parser.add_argument("--targets", action="store_true", help="create the files the links name")
     args = parser.parse_args()
 
     rng = random.Random(args.seed)
-    lines = Lines(rng)
+    lines = Lines(rng, 20 if args.targets else 1000)
     pools = {True: build_pool(lines, True, 30000), False: build_pool(lines, False, 30000)}
 
     half = args.files // 2
@@ -203,6 +216,14 @@ def main():
             name = "page%04d%s" % (i, exts[i % len(exts)])
             crlf = (not fix) and i % 2 == 1
             write_page(os.path.join(folder, name), lines, rng, pools[fix], fix, size, crlf)
+    if args.targets:
+        targets = ["site.css", "menu.js"]
+        targets += ["%s%03d.html" % (w, n) for w in WORDS for n in range(lines.names)]
+        targets += ["%s%02d%s" % (i, n, e) for i in IMAGES for n in range(41) for e in set(IMAGE_EXT)]
+        for kind in ("fix", "same"):
+            for d in range(min(20, half)):
+                for target in targets:
+                    open(os.path.join(args.out, kind, "d%02d" % d, target), "wb").close()
 
 
 if __name__ == "__main__":

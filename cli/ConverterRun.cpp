@@ -189,8 +189,7 @@ void TConverterRun::PrintSummary() const
 std::size_t TConverterRun::PrintLinkFindings()
 {
     if (!FChecker) return 0;
-    const std::string findings = FChecker->FindingsText();
-    std::fwrite(findings.data(), 1, findings.size(), FOut);
+    FChecker->WriteFindings([this](std::string_view page) { std::fwrite(page.data(), 1, page.size(), FOut); });
     const std::size_t count = FChecker->FindingCount();
     if (!FOptions.Quiet) std::fprintf(FOut, "%zu link%s reported\n", count, count == 1 ? "" : "s");
     return count;

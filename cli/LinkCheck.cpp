@@ -257,13 +257,18 @@ void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
     if (!found.Text.empty()) FPages.push_back(std::move(found));
 }
 
-std::string TLinkChecker::FindingsText() const
+void TLinkChecker::WriteFindings(const std::function<void(std::string_view)>& write) const
 {
     std::vector<const TPageFindings*> sorted;
     for (const TPageFindings& page : FPages) sorted.push_back(&page);
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const TPageFindings* a, const TPageFindings* b) { return a->Path < b->Path; });
+    for (const TPageFindings* page : sorted) write(page->Text);
+}
+
+std::string TLinkChecker::FindingsText() const
+{
     std::string text;
-    for (const TPageFindings* page : sorted) text += page->Text;
+    WriteFindings([&text](std::string_view page) { text += page; });
     return text;
 }

@@ -52,6 +52,9 @@ public:
 
     // The findings so far, one "PATH:LINE: message" line each, sorted by path and line.
     std::string FindingsText() const;
+    // The same, handed to `write` a page at a time: a run that reports every
+    // link has more findings than are worth gathering in one string.
+    void WriteFindings(const std::function<void(std::string_view)>& write) const;
     std::size_t FindingCount() const { return FFindingCount; }
     std::size_t FoldersListed() const { return FFolders.size(); }
 

@@ -1,5 +1,7 @@
 #include "cli/LinkRead.h"
 
+#include "conversion/LineModel.h"
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -76,6 +78,19 @@ bool KeyEndsAt(std::string_view text, std::size_t at, const std::vector<std::str
     return false;
 }
 
+// Offset of the first "=" at or after `from` at which a key ends, or npos.
+std::size_t NextKeyEnd(std::string_view text, std::size_t from, const std::vector<std::string>& keys)
+{
+    while (from < text.size()) {
+        const void* equals = std::memchr(text.data() + from, '=', text.size() - from);
+        if (!equals) return std::string_view::npos;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - text.data());
+        if (KeyEndsAt(text, at, keys)) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
+}
+
 }  // namespace
 
 void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
@@ -90,12 +105,13 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
     const bool hasLoneReturns = HasLoneReturn(text);
     // Most lines hold no keyword: only the lines where a key's "=" is found
     // (letter case ignored) are read through; the others are only counted.
+    // The conversion's search finds the key ends: a page has an "=" every few
+    // dozen bytes, too many for a call and a compare of every key at each.
+    const KeyEndFinder finder(text, keys);
     for (std::size_t from = 0; from < text.size();) {
-        const void* equals = std::memchr(text.data() + from, '=', text.size() - from);
-        if (!equals) break;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(equals) - text.data());
+        const std::size_t at = finder.Usable() ? finder.Next(from) : NextKeyEnd(text, from, keys);
+        if (at == std::string_view::npos) break;
         from = at + 1;
-        if (!KeyEndsAt(text, at, keys)) continue;
         // The line around the "=", and the breaks between it and the last line read.
         std::size_t start = lineStart, end;
         if (!hasLoneReturns) {

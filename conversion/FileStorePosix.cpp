@@ -1,5 +1,9 @@
 // POSIX file store: the command-line converter on Linux.
 #include <algorithm>
+#include <string_view>
+#include <atomic>
+#include <exception>
+#include <thread>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -117,6 +121,37 @@ void CopyUserAttributes(const std::string& target, int temp, const std::string& 
                              "carries the attribute " + std::string(name) +
                                  ", which could not be given to its new content; left as it is");
     }
+}
+
+// How many pages are put in place at once: the wait is the disk's, not the processor's.
+constexpr std::size_t kPlacingThreads = 4;
+
+// Puts one page of a synced batch in place; its error, if it stays as it was.
+std::optional<EFileError> PutPendingInPlace(const std::string& temp, const std::string& target, const std::string& shown,
+                                            const std::optional<TFileIdentity>& read, const std::string& backup,
+                                            const std::vector<dev_t>& synced)
+{
+    struct stat st {};
+    const bool onDisk =
+        ::stat(temp.c_str(), &st) == 0 && std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
+    if (!onDisk) {
+        // Its file system could not be synced as a whole: this file on its own.
+        TFileHandle fd(::open(temp.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!fd || ::fsync(fd.Get()) != 0) {
+            EFileError error(TKind::WriteFailed, shown, errno);
+            ::unlink(temp.c_str());
+            return error;
+        }
+    }
+    // The batch may have waited long for its last file: each page is
+    // checked just before its new content goes in.
+    try {
+        PutInPlace(temp, target, shown, read, backup);
+    } catch (const EFileError& error) {
+        ::unlink(temp.c_str());
+        return error;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -243,30 +278,45 @@ std::vector<TFileStoreBatch::TOutcome> TFileStoreBatch::CommitAll()
         TFileHandle fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
         if (fd && ::syncfs(fd.Get()) == 0) synced.push_back(st.st_dev);
     }
-    for (const TEntry& entry : FEntries) {
-        struct stat st {};
-        const bool onDisk = ::stat(entry.Temp.c_str(), &st) == 0 &&
-                            std::find(synced.begin(), synced.end(), st.st_dev) != synced.end();
-        if (!onDisk) {
-            // Its file system could not be synced as a whole: this file on its own.
-            TFileHandle fd(::open(entry.Temp.c_str(), O_RDONLY | O_CLOEXEC));
-            if (!fd || ::fsync(fd.Get()) != 0) {
-                outcomes.push_back({.Path = entry.Path, .Error = EFileError(TKind::WriteFailed, entry.Path, errno)});
-                ::unlink(entry.Temp.c_str());
-                continue;
-            }
-        }
-        // The batch may have waited long for its last file: each page is
-        // checked just before its new content goes in.
+    // Putting a page in place waits on the disk (on a file system that
+    // discards freed blocks, the replaced page's blocks are freed and discarded
+    // within the rename), so a few pages go in at once. Each page is still
+    // checked, backed up and renamed in that order, on one thread; the
+    // outcomes come back in the order the pages were handed over.
+    std::vector<std::optional<EFileError>> errors(FEntries.size());
+    std::atomic<std::size_t> next{0};
+    // A file handed over twice (under two names) goes in on one thread, in
+    // order, so that the second finds the first's content and is refused.
+    std::vector<std::string_view> targets;
+    for (const TEntry& entry : FEntries) targets.push_back(entry.Target);
+    std::sort(targets.begin(), targets.end());
+    const bool twice = std::adjacent_find(targets.begin(), targets.end()) != targets.end();
+    const std::size_t count = twice ? 1 : std::min<std::size_t>(kPlacingThreads, FEntries.size());
+    // Out of memory, say: no more pages are taken, and the first such failure is passed on.
+    std::vector<std::exception_ptr> failures(count);
+    const auto putPages = [&](std::size_t t) {
         try {
-            PutInPlace(entry.Temp, entry.Target, entry.Path, entry.Read, entry.Backup);
-        } catch (const EFileError& error) {
-            outcomes.push_back({.Path = entry.Path, .Error = error});
-            ::unlink(entry.Temp.c_str());
-            continue;
+            for (std::size_t i; (i = next.fetch_add(1)) < FEntries.size();) {
+                const TEntry& entry = FEntries[i];
+                errors[i] = PutPendingInPlace(entry.Temp, entry.Target, entry.Path, entry.Read, entry.Backup, synced);
+            }
+        } catch (...) {
+            next = FEntries.size();
+            failures[t] = std::current_exception();
         }
-        outcomes.push_back({.Path = entry.Path, .Error = std::nullopt});
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (std::size_t t = 1; t < count; ++t) threads.emplace_back(putPages, t);
+    } catch (...) {
+        // No more threads to be had: the pages go in on those there are.
     }
+    putPages(0);
+    for (std::thread& thread : threads) thread.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    for (std::size_t i = 0; i < FEntries.size(); ++i)
+        outcomes.push_back({.Path = FEntries[i].Path, .Error = std::move(errors[i])});
     FEntries.clear();
     return outcomes;
 }

@@ -371,6 +371,51 @@ TEST_F(FileConversionTest, ABatchKeepsTheOldContentOfThePagesItReplaces)
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "a.html~", "b.html"}));
 }
 
+// A batch of many pages goes in on several threads: still one outcome per
+// page in the order handed over, each page checked and backed up just before
+// its rename, and a file handed over twice refused the second time.
+TEST_F(FileConversionTest, ALargeBatchKeepsItsOrderAndItsChecks)
+{
+    TFileStoreBatch deferred;
+    const TConversionContext context{.Deferred = &deferred, .BackupSuffix = "~"};
+    std::vector<std::string> pages, handed;
+    for (int i = 0; i < 40; ++i) {
+        pages.push_back(Make("p" + std::to_string(i) + ".html", "<a href=\"d/" + std::to_string(i) + ".html\">"));
+        ConvertFileInPlace(pages.back(), kKeys, LeadBytes::CodePage932(), context);
+        handed.push_back(pages.back());
+        if (i == 25) {  // the same file again, read before either content goes in
+            ConvertFileInPlace(pages[3], kKeys, LeadBytes::CodePage932(), context);
+            handed.push_back(pages[3]);
+        }
+    }
+    for (const int changed : {7, 19, 33}) std::ofstream(pages[changed], std::ios::binary) << "saved meanwhile";
+
+    const std::vector<TFileStoreBatch::TOutcome> outcomes = deferred.CommitAll();
+    ASSERT_EQ(outcomes.size(), handed.size());
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < outcomes.size(); ++k) {
+        EXPECT_EQ(outcomes[k].Path, handed[k]);
+        const bool refused = k == 26 || handed[k] == pages[7] || handed[k] == pages[19] || handed[k] == pages[33];
+        ASSERT_EQ(outcomes[k].Error.has_value(), refused) << k;
+        if (refused && k != 26) {
+            EXPECT_EQ(outcomes[k].Error->Reason(), kChangedSinceReadReason) << k;
+        }
+    }
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(i) + ".html";
+        names.push_back(name);
+        if (i == 7 || i == 19 || i == 33) {
+            EXPECT_EQ(Read(pages[i]), "saved meanwhile");
+            continue;
+        }
+        names.push_back(name + "~");
+        EXPECT_EQ(Read(pages[i]), "<a href=\"" + std::to_string(i) + ".html\">\r\n");
+        EXPECT_EQ(Read(pages[i] + "~"), "<a href=\"d/" + std::to_string(i) + ".html\">");
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(FolderNames(), names);  // no temporary file and no backup of a refused page
+}
+
 // Where the file system has no second names the backup is a copy, renamed
 // into place only when its name is free.
 TEST_F(FileConversionTest, ABackupCopyNeverReplacesAFileAndLeavesNothingPartial)
