@@ -4,14 +4,15 @@
 #include <commctrl.h>
 
 #include "app/Main.h"
-#include "shellext/OleSession.h"
+#include "shell/ShellServices.h"
 #include "vcl/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&controls);
-    const TOleSession ole;  // for the shell's menus and drags, until the program ends
+    // OLE for the shell's menus and drags, and the shell's objects, until the program ends.
+    const TShellSession shell;
 
     int exitCode = 0;
     {

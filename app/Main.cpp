@@ -321,8 +321,10 @@ void TMainDlg::CompMenuItemClick()
     std::vector<TConversionItem> items;
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        items.push_back({item->Caption(), FileView->FileName(item), item->Selected(), ItemWideName(item),
-                         FileView->IsFolder(item)});
+        // Only the selected items need their paths: each a call to the shell.
+        const bool selected = item->Selected();
+        items.push_back({item->Caption(), FileView->FileName(item), selected, ItemWideName(item),
+                         FileView->IsFolder(item), selected ? FileView->ParsingPath(item) : std::wstring()});
     }
     TConversionOutcome outcome = TConversionOutcome::NothingSelected;
     try {
@@ -332,7 +334,7 @@ void TMainDlg::CompMenuItemClick()
         FCloseAfterRun = false;
         throw;
     }
-    if (outcome == TConversionOutcome::Completed) BuildHistoryMenu(folder);
+    if (outcome == TConversionOutcome::Completed && !folder.empty()) BuildHistoryMenu(folder);
     if (FCloseAfterRun) {
         FCloseAfterRun = false;
         Close();
@@ -355,19 +357,49 @@ void TMainDlg::AllSlctMenuItemClick()
     SelectAllFiles();
 }
 
+std::wstring TMainDlg::ListFolder()
+{
+    const std::wstring folder = FileView->FolderParsingPath();
+    return folder.empty() ? AnsiToWide(FolderView->GetCurrentPath()) : folder;
+}
+
+std::wstring TMainDlg::ItemPath(TListItem* item, const std::wstring& folder)
+{
+    const std::wstring path = FileView->ParsingPath(item);
+    return path.empty() ? JoinFolderFile(folder, ItemWideName(item)) : path;
+}
+
+namespace {
+
+// The snapshot's entry for a path, when the path lies in the snapshot's
+// folder: the desktop lists items of other folders too, and a same-named
+// entry of its own folder is not theirs.
+const TFolderSnapshot::TEntry* EntryOf(const TFolderSnapshot& entries, const std::wstring& folder,
+                                       const std::wstring& path)
+{
+    const std::size_t separator = path.find_last_of(L'\\');
+    if (separator == std::wstring::npos || folder.empty()) return nullptr;
+    std::wstring parent = path.substr(0, separator);
+    std::wstring own = folder;
+    if (!own.empty() && own.back() == L'\\') own.pop_back();
+    if (lstrcmpiW(parent.c_str(), own.c_str()) != 0) return nullptr;
+    return entries.Find(path.substr(separator + 1));
+}
+
+}  // namespace
+
 void TMainDlg::SelectAllFiles()
 {
-    const std::wstring folder = AnsiToWide(FolderView->GetCurrentPath());
+    const std::wstring folder = ListFolder();
     const TFolderSnapshot entries(folder);
     // One repaint at the end instead of one invalidation per selected item.
     TUpdateLock<TListItems> lock(FileView->Items());
     for (int i = 0; i < FileView->Items().Count(); ++i) {
         TListItem* item = FileView->Items()[i];
-        const std::wstring name = ItemWideName(item);
+        const std::wstring path = ItemPath(item, folder);
         // A name the folder's listing does not hold is asked of the file system itself.
-        const TFolderSnapshot::TEntry* entry = entries.Find(name);
-        const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-                                    : IsFolderPath(JoinFolderFile(folder, name));
+        const TFolderSnapshot::TEntry* entry = EntryOf(entries, folder, path);
+        const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(path);
         if (!isFolder) item->SetSelected(true);
     }
 }
@@ -515,7 +547,7 @@ void TMainDlg::UpdateStatusBar()
     if (selected == 1) {
         // A count of one with no item found (the list changing under it) shows no size.
         TListItem* item = FileView->Selected();
-        const std::wstring path = JoinFolderFile(AnsiToWide(FolderView->GetCurrentPath()), ItemWideName(item));
+        const std::wstring path = item ? ItemPath(item, ListFolder()) : std::wstring();
         StatusBar->SetPanelText(1, !item || IsExistingDirectory(path) ? std::string()
                                                                        : SizeToStr(FileSizeByName(path)));
     } else {
@@ -527,18 +559,17 @@ void TMainDlg::UpdateStatusBar()
 std::string TMainDlg::GetSelectedSizeText()
 {
     // A 64-bit sum: selections of 2 GiB and more show their true size.
-    const std::wstring folder = AnsiToWide(FolderView->GetCurrentPath());
+    const std::wstring folder = ListFolder();
     // Many items: one listing of the folder instead of two calls per item.
     std::unique_ptr<TFolderSnapshot> entries;
     if (FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
     long long sum = 0;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
-        const std::wstring name = ItemWideName(item);
-        if (const TFolderSnapshot::TEntry* entry = entries ? entries->Find(name) : nullptr) {
+        const std::wstring path = ItemPath(item, folder);
+        if (const TFolderSnapshot::TEntry* entry = entries ? EntryOf(*entries, folder, path) : nullptr) {
             if (!(entry->Attributes & FILE_ATTRIBUTE_DIRECTORY)) sum += static_cast<long long>(entry->Size);
             continue;
         }
-        const std::wstring path = JoinFolderFile(folder, name);
         if (!IsExistingDirectory(path)) sum += FileSizeByName(path);
     }
     return SizeToStr(sum);

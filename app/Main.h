@@ -105,6 +105,10 @@ private:
     // extension), in ANSI and in UTF-16.
     std::string ItemName(TListItem* item);
     std::wstring ItemWideName(TListItem* item);
+    // The list's folder in UTF-16, and a list item's full path: its own
+    // parsing name from the shell, else joined from the folder and its name.
+    std::wstring ListFolder();
+    std::wstring ItemPath(TListItem* item, const std::wstring& folder);
     // Refreshes the status bar once the pending messages are handled; further
     // requests before then add nothing.
     void PostStatusBarRefresh();

@@ -89,11 +89,16 @@ TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FIL
       FKeys(MakeLinkKeys(LinkKeywordList())), FProgressEnabled(!options.Quiet && IsTerminal(err)),
       FStart(MonotonicMilliseconds())
 {
+    if (!options.Check) return;
+    FChecker = std::make_unique<TLinkChecker>(FKeys, FLead, options.CodePage932, options.CheckIgnored);
+    FChecker->FolderFailed = [this](const TFilePath& folder, int error) {
+        ReportFailure(folder.Shown() + ": folder cannot be read: " + SystemErrorText(error));
+    };
 }
 
-void TConverterRun::ReportFolderFailure(const std::string& folder)
+void TConverterRun::ReportWalkFailure(const TWalkFailure& failure)
 {
-    ReportFailure(folder + ": folder cannot be read");
+    ReportFailure(failure.Path + ": " + failure.What + ": " + SystemErrorText(failure.SystemError));
 }
 
 void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
@@ -123,6 +128,8 @@ void TConverterRun::Convert(const TFilePath& file)
                                 .BackupSuffix = FOptions.BackupSuffix});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
+        // The buffer still holds the page as it was read.
+        if (FChecker) FChecker->CheckPage(file, FBuffer.View());
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
             FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
@@ -177,6 +184,16 @@ void TConverterRun::PrintSummary() const
                  static_cast<unsigned long long>(t.Failed), static_cast<unsigned long long>(t.Links),
                  t.Links == 1 ? "" : "s", static_cast<unsigned long long>(t.BytesRead),
                  static_cast<unsigned long long>(t.BytesWritten), FOptions.DryRun ? "to write" : "written");
+}
+
+std::size_t TConverterRun::PrintLinkFindings()
+{
+    if (!FChecker) return 0;
+    const std::string findings = FChecker->FindingsText();
+    std::fwrite(findings.data(), 1, findings.size(), FOut);
+    const std::size_t count = FChecker->FindingCount();
+    if (!FOptions.Quiet) std::fprintf(FOut, "%zu link%s reported\n", count, count == 1 ? "" : "s");
+    return count;
 }
 
 // A progress line on the terminal for runs long enough to need one.

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "cli/FileWalk.h"
+#include "cli/LinkCheck.h"
 #include "cli/Options.h"
 #include "conversion/FileConversion.h"
 #include "conversion/FileStore.h"
@@ -24,7 +27,7 @@ public:
     TConverterRun& operator=(const TConverterRun&) = delete;
 
     // Counts a failure that happened before conversion (a folder that can't be read).
-    void ReportFolderFailure(const std::string& folder);
+    void ReportWalkFailure(const TWalkFailure& failure);
     // Converts the files; a file is reported changed, and counted, once its new
     // content is in place.
     void ConvertAll(const std::vector<TFilePath>& files);
@@ -33,6 +36,9 @@ public:
     // Puts the waiting new contents in place and reports them.
     void CommitBatch();
     void PrintSummary() const;
+    // With --check: the links reported, sorted by path and line, and their count.
+    // Returns how many there are.
+    std::size_t PrintLinkFindings();
     const TRunTotals& Totals() const { return FTotals; }
 
 private:
@@ -54,6 +60,7 @@ private:
     TFileStoreBatch FDeferred;
     std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
     TRunTotals FTotals;
+    std::unique_ptr<TLinkChecker> FChecker;  // with --check
     bool FProgressEnabled;
     bool FProgressShown = false;
     std::uint64_t FStart;

@@ -1,16 +1,14 @@
 #include "cli/FileWalk.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "conversion/LinkData.h"
 #include "conversion/SystemCodePage.h"
 #include "conversion/UniqueHandle.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <dirent.h>
-#include <sys/stat.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #endif
 
 namespace {
@@ -18,11 +16,18 @@ namespace {
 #ifdef _WIN32
 using TName = std::wstring;  // how the file system names an entry
 
+// A drive's current folder ("C:") takes a name with no separator between.
+bool TakesNameAsIs(const std::string& folder)
+{
+    return folder.size() == 2 && folder[1] == ':';
+}
+
 std::string Join(const std::string& folder, const std::string& name)
 {
     // The last byte may be the second half of a double-byte character.
-    const bool endsInSeparator = EndsWithBackslash(folder, SystemLeadBytes()) || (!folder.empty() && folder.back() == '/');
-    return endsInSeparator ? folder + name : folder + '\\' + name;
+    const bool endsInSeparator =
+        EndsWithBackslash(folder, SystemLeadBytes()) || (!folder.empty() && folder.back() == '/');
+    return endsInSeparator || TakesNameAsIs(folder) ? folder + name : folder + '\\' + name;
 }
 
 TFilePath Join(const TFilePath& folder, const std::wstring& name)
@@ -60,35 +65,6 @@ struct Entry {
     bool Link = false;
 };
 
-// The folder's entries, or false when it can't be read.
-bool ReadFolder(const TFilePath& folder, std::vector<Entry>& entries)
-{
-#ifdef _WIN32
-    WIN32_FIND_DATAW data;
-    const TFolderHandle find(FindFirstFileW(Join(folder, L"*").Wide().c_str(), &data));
-    if (!find) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    do {
-        const std::wstring name = data.cFileName;
-        if (name == L"." || name == L"..") continue;
-        entries.push_back({.Name = name,
-                           .Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                           .Link = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
-    } while (FindNextFileW(find.Get(), &data));
-    return true;
-#else
-    const TFolderHandle dir(opendir(folder.Shown().c_str()));
-    if (!dir) return false;
-    while (const dirent* entry = readdir(dir.Get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st {};
-        if (lstat(Join(folder, name).Shown().c_str(), &st) != 0) continue;
-        entries.push_back({.Name = name, .Folder = S_ISDIR(st.st_mode), .Link = S_ISLNK(st.st_mode)});
-    }
-    return true;
-#endif
-}
-
 template <typename TString>
 bool HasHtmlExtensionOf(const TString& name)
 {
@@ -103,7 +79,84 @@ bool HasHtmlExtensionOf(const TString& name)
     return std::find(kPageExtensions.begin(), kPageExtensions.end(), extension) != kPageExtensions.end();
 }
 
+// The folder's entries. What can't be read is added to `failures`.
+void ReadFolder(const TFilePath& folder, bool recursive, const TFolderCalls& calls, std::vector<Entry>& entries,
+                std::vector<TWalkFailure>& failures)
+{
+#ifdef _WIN32
+    (void)recursive;
+    WIN32_FIND_DATAW data;
+    const TFolderHandle find(calls.FindFirst(Join(folder, L"*").Wide().c_str(), &data));
+    if (!find) {
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND)
+            failures.push_back({folder.Shown(), "folder cannot be read", static_cast<int>(error)});
+        return;
+    }
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        // Only a reparse point that stands for another name (a symbolic link,
+        // a junction) is a link; a file a server de-duplicated or keeps in the
+        // cloud is an ordinary file. The tag is in dwReserved0 for reparse points.
+        const bool reparse = (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entries.push_back({.Name = name,
+                           .Folder = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           .Link = reparse && IsReparseTagNameSurrogate(data.dwReserved0)});
+    } while (calls.FindNext(find.Get(), &data));
+    const DWORD error = GetLastError();
+    if (error != ERROR_NO_MORE_FILES)
+        failures.push_back({folder.Shown(), "folder cannot be read to its end", static_cast<int>(error)});
+#else
+    const TFolderHandle dir(calls.Open(folder.Shown().c_str()));
+    if (!dir) {
+        failures.push_back({folder.Shown(), "folder cannot be read", errno});
+        return;
+    }
+    for (;;) {
+        errno = 0;
+        const dirent* entry = calls.Next(dir.Get());
+        if (!entry) break;
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_UNKNOWN) {
+            // A folder that may be listed but not searched (no "x" right) gives
+            // the names and nothing more.
+            struct stat st {};
+            if (calls.Examine(dir.Get(), name.c_str(), &st) != 0) {
+                // Only a name that could be a page, or a folder that holds some, is missed.
+                if (recursive || HasHtmlExtensionOf(name))
+                    failures.push_back({Join(folder, name).Shown(), "cannot be examined", errno});
+                continue;
+            }
+            type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_REG;
+        }
+        entries.push_back({.Name = name, .Folder = type == DT_DIR, .Link = type == DT_LNK});
+    }
+    if (errno != 0) failures.push_back({folder.Shown(), "folder cannot be read to its end", errno});
+#endif
+}
+
 }  // namespace
+
+const TFolderCalls& SystemFolderCalls()
+{
+#ifdef _WIN32
+    static const TFolderCalls calls = {
+        .FindFirst = [](const wchar_t* pattern, WIN32_FIND_DATAW* data) { return FindFirstFileW(pattern, data); },
+        .FindNext = [](HANDLE find, WIN32_FIND_DATAW* data) { return FindNextFileW(find, data); },
+    };
+#else
+    static const TFolderCalls calls = {
+        .Open = [](const char* path) { return opendir(path); },
+        .Next = [](DIR* dir) { return readdir(dir); },
+        .Examine = [](DIR* dir, const char* name,
+                      struct stat* st) { return fstatat(dirfd(dir), name, st, AT_SYMLINK_NOFOLLOW); },
+    };
+#endif
+    return calls;
+}
 
 TPathKind KindOfPath(const TFilePath& path)
 {
@@ -124,17 +177,14 @@ bool HasHtmlExtension(const std::string& name)
 }
 
 void ListHtmlFiles(const TFilePath& folder, bool recursive, std::vector<TFilePath>& files,
-                   std::vector<std::string>& unreadable)
+                   std::vector<TWalkFailure>& failures, const TFolderCalls& calls)
 {
     std::vector<Entry> entries;
-    if (!ReadFolder(folder, entries)) {
-        unreadable.push_back(folder.Shown());
-        return;
-    }
+    ReadFolder(folder, recursive, calls, entries, failures);
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
     for (const Entry& entry : entries)
         if (!entry.Folder && !entry.Link && HasHtmlExtensionOf(entry.Name)) files.push_back(Join(folder, entry.Name));
     if (!recursive) return;
     for (const Entry& entry : entries)
-        if (entry.Folder && !entry.Link) ListHtmlFiles(Join(folder, entry.Name), true, files, unreadable);
+        if (entry.Folder && !entry.Link) ListHtmlFiles(Join(folder, entry.Name), true, files, failures, calls);
 }

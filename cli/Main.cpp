@@ -12,7 +12,9 @@
 #endif
 
 #include "cli/ConverterRun.h"
+#include "cli/FileIdentity.h"
 #include "cli/FileWalk.h"
+#include "cli/FullPath.h"
 #include "cli/Options.h"
 
 namespace {
@@ -27,7 +29,8 @@ struct TArguments {
     TFilePath PathAt(std::size_t index) const
     {
 #ifdef _WIN32
-        return TFilePath(Wide[index], Shown[index]);
+        // Messages show the path as it was typed; the file is reached by its full path.
+        return TFilePath(ExtendedFullPath(Wide[index]), Shown[index]);
 #else
         return TFilePath(Shown[index]);
 #endif
@@ -82,15 +85,19 @@ int main(int argc, char** argv)
     std::vector<TFilePath> files;
     for (std::size_t index : options.PathArgs) {
         const TFilePath path = args.PathAt(index);
-        std::vector<std::string> unreadable;
+        std::vector<TWalkFailure> failures;
         switch (KindOfPath(path)) {
-        case TPathKind::Folder: ListHtmlFiles(path, options.Recursive, files, unreadable); break;
+        case TPathKind::Folder: ListHtmlFiles(path, options.Recursive, files, failures); break;
         case TPathKind::File:
         case TPathKind::Missing: files.push_back(path); break;  // a missing file fails with its reason below
         }
-        for (const std::string& folder : unreadable) run.ReportFolderFailure(folder);
+        for (const TWalkFailure& failure : failures) run.ReportWalkFailure(failure);
     }
+    // Identities are taken before any page is replaced: a new content in place is a new file.
+    RemoveRepeatedFiles(files);
     run.ConvertAll(files);
+    const std::size_t linksReported = run.PrintLinkFindings();
     run.PrintSummary();
-    return run.Totals().Failed ? 1 : 0;
+    if (run.Totals().Failed) return 1;
+    return linksReported ? kExitLinksReported : 0;
 }

@@ -21,15 +21,23 @@ const char kCliUsage[] =
     "                       keep each changed file's old content beside it, named\n"
     "                       as the file + SUFFIX (default .hrefmend-old); a file\n"
     "                       whose backup exists already is left as it is\n"
-    "  -q, --quiet          print failures and nothing else\n"
+    "  -q, --quiet          print failures (and --check's findings) and nothing else\n"
     "      --codepage CP    how text is read when searching for the keywords:\n"
     "                       932 (default; Japanese double-byte text, Shift_JIS) or\n"
     "                       utf-8 (UTF-8 and single-byte code pages)\n"
+    "      --check          look up each link as the bare name it becomes, in its\n"
+    "                       page's folder, and report as PATH:LINE: message a name\n"
+    "                       no file there has, one that differs in letter case,\n"
+    "                       two links of a page that become one name, and a link\n"
+    "                       that becomes empty (with -n: what would be so)\n"
+    "      --ignore PATTERN with --check, leave names matching PATTERN out\n"
+    "                       (* any text, ? one character, letter case ignored)\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
     "Exit status: 0 when every file was handled, 1 when a file failed (the others\n"
-    "are still converted), 2 on a usage error.\n";
+    "are still converted), 2 on a usage error, 3 when --check reported a link and\n"
+    "no file failed.\n";
 
 const char kDefaultBackupSuffix[] = ".hrefmend-old";
 
@@ -108,6 +116,16 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             options.BackupSuffix = kDefaultBackupSuffix;
         } else if (arg.rfind("--backup=", 0) == 0) {
             if (!SetBackupSuffix(arg.substr(9), options, error)) return false;
+        } else if (arg == "--check") {
+            options.Check = true;
+        } else if (arg == "--ignore") {
+            if (i + 1 >= args.size()) {
+                error = "--ignore needs a name pattern";
+                return false;
+            }
+            options.CheckIgnored.push_back(args[++i]);
+        } else if (arg.rfind("--ignore=", 0) == 0) {
+            options.CheckIgnored.push_back(arg.substr(9));
         } else if (arg.size() > 2 && arg[1] != '-') {
             // Short options run together: -nr.
             for (std::size_t j = 1; j < arg.size(); ++j) {
@@ -123,6 +141,10 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             error = "unknown option '" + arg + "'";
             return false;
         }
+    }
+    if (!options.CheckIgnored.empty() && !options.Check) {
+        error = "--ignore is for --check";
+        return false;
     }
     if (!options.Help && !options.Version && options.Paths.empty()) {
         error = "no PATH given";

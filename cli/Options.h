@@ -13,6 +13,8 @@ struct CliOptions {
     bool Version = false;
     bool CodePage932 = true;  // false: UTF-8 and single-byte code pages
     std::string BackupSuffix;  // not empty: each changed file's old content is kept as FILE + suffix
+    bool Check = false;                     // look up each link's new name in its page's folder
+    std::vector<std::string> CheckIgnored;  // name patterns the check leaves out
     std::vector<std::string> Paths;
     std::vector<std::size_t> PathArgs;  // where each of Paths stands among the arguments
 };
@@ -23,5 +25,8 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
 
 // The suffix of --backup given without one: an extension no page has.
 extern const char kDefaultBackupSuffix[];
+// Exit status when --check reported a link (and no file failed).
+constexpr int kExitLinksReported = 3;
+
 extern const char kCliUsage[];
 extern const char kCliVersion[];

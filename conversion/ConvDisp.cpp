@@ -1,6 +1,7 @@
 #include "conversion/ConvDisp.h"
 
 #include "conversion/FileConversion.h"
+#include "conversion/FileError.h"
 #include "conversion/FileStore.h"
 #include "conversion/Messages.h"
 #include "conversion/SystemCodePage.h"
@@ -174,10 +175,16 @@ TConversionOutcome RunConversion(const std::string& folder, const std::vector<TC
         // that is not there (deleted since the list was read) is not passed
         // over as a folder: converting it reports that it can't be opened.
         const std::string name = item.FileName.empty() ? item.Caption : item.FileName;
-        const std::wstring wide = JoinFolderFile(wideFolder, item.WideName.empty() ? AnsiToWide(name) : item.WideName);
-        if (!item.IsFolder && !wide.empty() && !IsExistingFolder(wide)) {
+        const TFilePath path =
+            !item.Path.empty()
+                ? TFilePath::FromWide(item.Path)
+                : TFilePath(JoinFolderFile(wideFolder, item.WideName.empty() ? AnsiToWide(name) : item.WideName),
+                            JoinFolderFile(folder, name));
+        if (!item.IsFolder && path.Wide().empty())
+            throw EFileError(EFileError::TKind::OpenRead, name, ERROR_PATH_NOT_FOUND);
+        if (!item.IsFolder && !IsExistingFolder(path.Wide())) {
             dialog.ShowProgress(item.Caption, k, n);
-            ConvertRunFile(TFilePath(wide, JoinFolderFile(folder, name)), run);
+            ConvertRunFile(path, run);
         }
         Application->ProcessMessages();
     }

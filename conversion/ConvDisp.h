@@ -54,6 +54,9 @@ struct TConversionItem {
     std::wstring WideName = {};
     // Listed as a folder: passed over.
     bool IsFolder = false;
+    // The item's own full path in UTF-16, as its folder names it (empty: the
+    // path is the folder joined with its name).
+    std::wstring Path = {};
 };
 
 enum class TConversionOutcome {
@@ -65,7 +68,9 @@ enum class TConversionOutcome {
 
 // Converts the selected files among `items` of `folder` with the progress
 // window and the closing message. The items are copied: the list may change
-// while the run yields. Raises the first file error, after closing the window.
+// while the run yields. Raises the first file error, after closing the window;
+// a selected item whose path cannot be built (no folder, no path of its own)
+// raises the error of a file that cannot be opened.
 TConversionOutcome RunConversion(const std::string& folder, const std::vector<TConversionItem>& items,
                                  const TStringList& keywords);
 

@@ -187,6 +187,91 @@ void TComboView::ShowFolderChain(LPCITEMIDLIST pidl)
     SetItemIndex(isDesktop ? 0 : InsertChain(pidl));
 }
 
+namespace {
+
+// The folder that holds the last item of a full list: the desktop for a
+// list of one item; empty when it cannot be bound.
+TComPtr<IShellFolder> ParentFolderOf(LPCITEMIDLIST full)
+{
+    if (!DesktopFolder) return {};
+    TPidl parent(CopyParentPidl(full));
+    if (!parent) return DesktopFolder;
+    TComPtr<IShellFolder> bound;
+    if (FAILED(DesktopFolder->BindToObject(parent.get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&bound))))
+        return {};
+    return bound;
+}
+
+// A file-system folder's path, or empty for a virtual one ("::{...}").
+std::wstring FileSystemPath(LPCITEMIDLIST full)
+{
+    std::wstring path;
+    GetWideDisplayName(DesktopFolder.Get(), full, SHGDN_FORPARSING, path);
+    if (path.rfind(L"::", 0) == 0) path.clear();
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
+// The entry's list after its folder took `name`: its parent's list and the
+// item the parent now finds by that name.
+TPidl RenamedList(LPCITEMIDLIST entry, std::wstring name)
+{
+    TComPtr<IShellFolder> parent = ParentFolderOf(entry);
+    if (!parent || name.empty()) return {};
+    TPidl item;
+    ULONG eaten = 0;
+    const HRESULT parsed = parent->ParseDisplayName(nullptr, nullptr, name.data(), &eaten, &PidlOut(item), nullptr);
+    if (FAILED(parsed) || !item) {
+        // Not every folder parses its own names (Wine's desktop does not):
+        // its folders are searched for the name instead.
+        TComPtr<IEnumIDList> items;
+        if (FAILED(parent->EnumObjects(nullptr, kFolderItems, &items)) || !items) return {};
+        for (;;) {
+            LPITEMIDLIST next = nullptr;
+            ULONG fetched = 0;
+            const HRESULT result = items->Next(1, &next, &fetched);
+            TPidl candidate(next);
+            if (result != S_OK || !candidate) return {};
+            std::wstring candidateName;
+            GetWideDisplayName(parent.Get(), candidate.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, candidateName);
+            if (lstrcmpiW(candidateName.c_str(), name.c_str()) == 0) {
+                item = std::move(candidate);
+                break;
+            }
+        }
+    }
+    TPidl parentList(CopyParentPidl(entry));
+    return TPidl(ConcatPidls(parentList.get(), item.get()));
+}
+
+}  // namespace
+
+void TComboView::RenameEntry(LPCITEMIDLIST oldPidl, LPCITEMIDLIST newPidl)
+{
+    if (!oldPidl || !newPidl || !DesktopFolder) return;
+    // A folder can have entries of two lists: a desktop folder is also one
+    // of its drive's. Either names the same path.
+    const std::wstring oldPath = FileSystemPath(oldPidl);
+    std::wstring newName;
+    TPidl newItem(CopyLastItemID(newPidl));
+    if (TComPtr<IShellFolder> folder = ParentFolderOf(newPidl); folder && newItem)
+        GetWideDisplayName(folder.Get(), newItem.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, newName);
+    bool renamed = false;
+    for (int i = 0; i < Items().Count(); ++i) {
+        TComboData* entry = Entry(i);
+        if (!entry || !entry->Pidl) continue;
+        TPidl replacement;
+        if (CompareItemIDs(DesktopFolder.Get(), entry->Pidl.get(), oldPidl) == 0)
+            replacement.reset(ConcatPidls(newPidl, nullptr));
+        else if (!oldPath.empty() && lstrcmpiW(FileSystemPath(entry->Pidl.get()).c_str(), oldPath.c_str()) == 0)
+            replacement = RenamedList(entry->Pidl.get(), newName);
+        if (!replacement) continue;
+        entry->Pidl = std::move(replacement);
+        renamed = true;
+    }
+    if (renamed && HandleAllocated()) InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 void TComboView::Change()
 {
     TCustomComboBox::Change();
@@ -214,16 +299,8 @@ bool TComboView::CNDrawItem(DRAWITEMSTRUCT& request)
 
 std::string TComboView::EntryName(const TComboData& entry)
 {
-    TComPtr<IShellFolder> folder = DesktopFolder;
-    if (entry.Level > 1) {
-        TPidl parent(CopyParentPidl(entry.Pidl.get()));
-        TComPtr<IShellFolder> bound;
-        if (parent &&
-            SUCCEEDED(DesktopFolder->BindToObject(parent.get(), nullptr, IID_IShellFolder,
-                                                  reinterpret_cast<void**>(&bound))) &&
-            bound)
-            folder = bound;
-    }
+    TComPtr<IShellFolder> folder = entry.Level > 1 ? ParentFolderOf(entry.Pidl.get()) : DesktopFolder;
+    if (!folder) folder = DesktopFolder;
     TPidl last(CopyLastItemID(entry.Pidl.get()));
     std::string name;
     if (last) GetDisplayName(folder.Get(), last.get(), SHGDN_INFOLDER, name);

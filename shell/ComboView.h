@@ -55,6 +55,12 @@ public:
     // under its parent's; returns the position of the whole list's entry.
     int InsertChain(LPCITEMIDLIST pidl);
 
+    // After a folder was renamed: every entry of the folder's old full list
+    // takes a copy of its new one (a fixed entry keeps its place and shows
+    // the new name; the chain is shown anew by ShowFolderChain). nullptr
+    // changes nothing.
+    void RenameEntry(LPCITEMIDLIST oldPidl, LPCITEMIDLIST newPidl);
+
     // The entry at a position, or nullptr.
     TComboData* Entry(int position);
     std::size_t ChainEntryCount() const { return FChainEntries.size(); }

@@ -150,6 +150,7 @@ void TFileView::ShowNoItems()
 {
     TUpdateLock<TListItems> lock(Items());
     Items().Clear();
+    FItemsFolder.clear();
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
 }
@@ -175,6 +176,7 @@ void TFileView::RefreshList()
 {
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
+    FItemsFolder.clear();
     if (!FShellFolder) return;
     TComPtr<IEnumIDList> items;
     if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
@@ -202,6 +204,8 @@ void TFileView::RefreshList()
     const TLocaleSeparators separators = TLocaleSeparators::User();
     std::wstring folderPath;
     if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
+    // The desktop also shows items of other folders (the public desktop's).
+    if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
     const TFolderListing listing(folderPath);
     TItemKinds kinds(FShellFolder.Get(), FFolderPidl.get(), listing.Empty() ? std::wstring() : folderPath,
                      listing.HasDesktopIni());
@@ -325,6 +329,26 @@ bool TFileView::IsFolder(TListItem* item) const
 {
     const TFileFacts* facts = FactsOf(this, item);
     return facts && facts->IsFolder;
+}
+
+std::wstring TFileView::ParsingPath(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    if (!facts) return {};
+    // In a file-system folder every item is the folder's own: its path needs
+    // no call to the shell (each one dear under Wine, thousands for Select all).
+    if (!FItemsFolder.empty() && !facts->WideName.empty())
+        return FItemsFolder + (FItemsFolder.back() == L'\\' ? L"" : L"\\") + facts->WideName;
+    std::wstring path;
+    if (item->Data && FShellFolder) GetWideDisplayName(FShellFolder.Get(), DataOf(item), SHGDN_FORPARSING, path);
+    return path;
+}
+
+std::wstring TFileView::FolderParsingPath() const
+{
+    std::wstring path;
+    if (FFolderPidl && DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, path);
+    return path;
 }
 
 std::string TFileView::FileName(TListItem* item)

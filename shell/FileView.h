@@ -69,6 +69,14 @@ public:
     ULONGLONG FileSize(TListItem* item) const;
     std::wstring WideFileName(TListItem* item) const;
     bool IsFolder(TListItem* item) const;
+    // The item's full parsing name in UTF-16: the path of the file itself,
+    // wherever the shown folder gathered it from (the desktop also shows the
+    // public desktop's items; those are asked of the shell), and whatever the
+    // ANSI code page lacks. Empty when the shell gives none.
+    std::wstring ParsingPath(TListItem* item) const;
+    // The shown folder's parsing name in UTF-16 (a file-system path, or a
+    // "::{...}" name), or empty.
+    std::wstring FolderParsingPath() const;
     // The shown folder's full list (owned by the list), or nullptr.
     LPCITEMIDLIST FolderPidl() const { return FFolderPidl.get(); }
 
@@ -123,6 +131,9 @@ private:
     bool FDropFiles = false;
     DWORD FTotalFileSize = 0;
     ULONGLONG FTotalFileSize64 = 0;
+    // The shown folder's path when it is a file-system folder whose items are
+    // all its own entries (not the desktop); empty otherwise.
+    std::wstring FItemsFolder;
     // Counts SetFolderPidl calls: tells whether going back to the tree's
     // previous folder reached this list.
     unsigned FFolderChanges = 0;

@@ -9,17 +9,14 @@ struct TFindTraits {
 };
 using TFindHandle = TUniqueHandle<HANDLE, TFindTraits>;
 
-// A drive path ("C:\...") or a network path ("\\server\share\..."): the
-// folders a directory search can read. Parsing names of virtual folders
-// ("::{...}") are not.
+}  // namespace
+
 bool IsFileSystemPath(const std::wstring& path)
 {
     const auto letter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
     if (path.size() >= 3 && letter(path[0]) && path[1] == L':' && path[2] == L'\\') return true;
     return path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
 }
-
-}  // namespace
 
 TFolderListing::TFolderListing(const std::wstring& path)
 {

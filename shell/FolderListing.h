@@ -10,6 +10,11 @@
 #include <string>
 #include <unordered_map>
 
+// A drive path ("C:\...") or a network path ("\\server\share\..."): the
+// folders a directory search can read. Parsing names of virtual folders
+// ("::{...}") are not.
+bool IsFileSystemPath(const std::wstring& path);
+
 class TFolderListing {
 public:
     TFolderListing() = default;

@@ -263,7 +263,9 @@ void TFolderView::SelectPath(const std::string& path)
     ULONG eaten = 0;
     const HRESULT parsed = DesktopFolder->ParseDisplayName(nullptr, nullptr, text.data(), &eaten, &PidlOut(pidl), nullptr);
     if (FAILED(parsed) || !pidl) return;
-    SetSelected(FindNodeByPidl(pidl.get()));
+    // A folder the nodes do not lead to (a server the network folder does not
+    // list) leaves the current one selected: the list keeps showing its items.
+    if (TTreeNode* node = FindNodeByPidl(pidl.get())) SetSelected(node);
 }
 
 void TFolderView::SelectPidl(LPCITEMIDLIST pidl)

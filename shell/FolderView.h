@@ -47,8 +47,8 @@ public:
     TTVChangedEvent OnDeleting;
 
     // Moves to the folder with that path (a Windows path, or a shell parsing
-    // name such as "::{...}"). A path that does not parse changes nothing; a
-    // path the folder nodes cannot follow to its end clears the selection.
+    // name such as "::{...}"). A path that does not parse, or that the folder
+    // nodes cannot follow to its end, changes nothing.
     void SelectPath(const std::string& path);
     // The selected node's parsing name (a folder's path), or empty.
     std::string GetCurrentPath();
@@ -103,6 +103,8 @@ private:
     void NotifyLinkedViews(TTreeNode* node);
     // Tells a linked combo box of the node's folder after a rename.
     void ShowChainInComboView(TTreeNode* node);
+    // Tells a linked combo box that the folder of `oldFull` is now the node's.
+    void RenameInComboView(LPCITEMIDLIST oldFull, TTreeNode* node);
     // Shows the linked context menu for the selected node (not the root) at a
     // screen point; false when there was nothing to show it for.
     bool ShowContextMenuAt(POINT screenPoint);

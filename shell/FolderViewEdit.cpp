@@ -78,10 +78,12 @@ void TFolderView::Edit(TTreeNode* node, const char* text)
         return;
     }
     TPidl renamed;
+    TPidl oldFull = GetNodePidl(node);
     const bool done = RenameShellItem(folder.Get(), Handle(), DataOf(node), text, renamed);
     if (done) {
         FreePidl(node->Data);
         node->Data = renamed.release();
+        RenameInComboView(oldFull.get(), node);
     }
     std::string name;
     node->SetText(GetDisplayName(folder.Get(), DataOf(node), SHGDN_NORMAL, name) ? name : shown);
@@ -102,9 +104,18 @@ void TFolderView::RenameChildFolder(LPCITEMIDLIST oldItem, LPCITEMIDLIST newItem
     std::string name;
     GetDisplayName(folder.Get(), newItem, SHGDN_NORMAL, name);
     child->SetText(name);
+    TPidl oldFull = GetNodePidl(child);
     FreePidl(child->Data);
     child->Data = copy.release();
+    RenameInComboView(oldFull.get(), child);
     ShowChainInComboView(parent);
+}
+
+void TFolderView::RenameInComboView(LPCITEMIDLIST oldFull, TTreeNode* node)
+{
+    if (!FComboView || !oldFull) return;
+    TPidl full = GetNodePidl(node);
+    if (full) FComboView->RenameEntry(oldFull, full.get());
 }
 
 void TFolderView::ShowChainInComboView(TTreeNode* node)

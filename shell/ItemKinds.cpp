@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <vector>
+
 #include "shell/FileTexts.h"
 #include "shell/Pidl.h"
 #include "shell/ShellServices.h"
@@ -48,7 +50,57 @@ bool HoldsDesktopIni(std::wstring path, const std::wstring& name)
 }
 const char kOrdinaryFolder[] = "\\folder";  // no extension holds a backslash
 
+// A named value of a key under HKEY_CLASSES_ROOT, or of a key of the user's.
+bool NamedValue(HKEY root, const std::string& path, const char* name, std::string& value)
+{
+    HKEY opened = nullptr;
+    if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &opened) != ERROR_SUCCESS) return false;
+    const TKeyHandle key(opened);
+    char text[MAX_PATH] = "";
+    DWORD size = sizeof text - 1, type = 0;
+    if (RegQueryValueExA(key.Get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
+        return false;
+    value = text;
+    return !value.empty();
+}
+
+// Whether the class key gives its files their own icons: a registered icon
+// that is the file itself ("%1"), or an icon handler.
+bool ClassGivesOwnIcons(const std::string& key)
+{
+    std::string icon;
+    if (ClassValue(key + "\\DefaultIcon", icon) && icon.find("%1") != std::string::npos) return true;
+    return ClassKeyExists(key + "\\shellex\\IconHandler");
+}
+
+bool IsClsidText(const std::wstring& text)
+{
+    if (text.size() != 38 || text.front() != L'{' || text.back() != L'}') return false;
+    for (std::size_t i = 1; i < 37; ++i) {
+        const wchar_t c = text[i];
+        const bool dash = i == 9 || i == 14 || i == 19 || i == 24;
+        const bool hex = (c >= L'0' && c <= L'9') || (c >= L'a' && c <= L'f') || (c >= L'A' && c <= L'F');
+        if (dash ? c != L'-' : !hex) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool TItemKinds::MayLookLikeItsKind(const std::wstring& name, DWORD attributes)
+{
+    // A mount point, a junction or any other reparse point: the shell may show
+    // what lies behind it (a volume's icon and label).
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const std::size_t dot = name.find_last_of(L'.');
+    // "name.{CLSID}": a folder the shell shows as the object of that class.
+    if (folder) return dot == std::wstring::npos || !IsClsidText(name.substr(dot + 1));
+    // All extension: its caption keeps the name whole where the rest lose
+    // their extension.
+    return dot != 0;
+}
 
 bool TItemKinds::HasOwnIcons(const std::string& extension)
 {
@@ -58,12 +110,18 @@ bool TItemKinds::HasOwnIcons(const std::string& extension)
     if (extension.empty()) return false;
     std::string type = extension;
     ClassValue(extension, type);
-    for (const std::string& key : {type, extension}) {
-        std::string icon;
-        // "%1": the file's own icon.
-        if (ClassValue(key + "\\DefaultIcon", icon) && icon.find("%1") != std::string::npos) return true;
-        if (ClassKeyExists(key + "\\shellex\\IconHandler")) return true;
-    }
+    std::vector<std::string> keys{type, extension, "SystemFileAssociations\\" + extension};
+    std::string perceived;
+    if (NamedValue(HKEY_CLASSES_ROOT, extension, "PerceivedType", perceived))
+        keys.push_back("SystemFileAssociations\\" + perceived);
+    // The type the user chose to open these files with, when one was chosen.
+    std::string chosen;
+    if (NamedValue(HKEY_CURRENT_USER,
+                   "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\" + extension + "\\UserChoice",
+                   "ProgId", chosen))
+        keys.push_back(chosen);
+    for (const std::string& key : keys)
+        if (ClassGivesOwnIcons(key)) return true;
     return false;
 }
 
@@ -100,7 +158,8 @@ void TItemKinds::Describe(LPCITEMIDLIST item, const std::string& fileName, const
     // being a folder (a compressed file can be a folder to the shell).
     const bool fileSystem =
         attributes && ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == isFolder && !fileName.empty();
-    if (!fileSystem || (isFolder && ((*attributes & kSpecialFolder) || HasDesktopIni(wideName)))) {
+    if (!fileSystem || !MayLookLikeItsKind(wideName, *attributes) ||
+        (isFolder && ((*attributes & kSpecialFolder) || HasDesktopIni(wideName)))) {
         DescribeAlone(FFolder, FFolderPidl, item, icon, look);
         return;
     }
@@ -162,7 +221,7 @@ void TChildIcons::Get(LPCITEMIDLIST item, LPCITEMIDLIST full, int& normal, int& 
         ordinary = SUCCEEDED(SHGetDataFromIDListA(FFolder, item, SHGDFIL_FINDDATA, &find, sizeof find)) &&
                    (find.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(find.dwFileAttributes & kSpecialFolder) &&
                    GetWideDisplayName(FFolder, item, SHGDN_INFOLDER | SHGDN_FORPARSING, name) &&
-                   !HoldsDesktopIni(FFolderPath, name);
+                   TItemKinds::MayLookLikeItsKind(name, find.dwFileAttributes) && !HoldsDesktopIni(FFolderPath, name);
     }
     if (ordinary && FLearned) {
         normal = FNormal;

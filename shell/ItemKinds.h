@@ -8,11 +8,15 @@
 // desktop.ini (which can give it an icon or a name of its own). The first
 // item of each kind is asked the full way, and the rest of its kind look
 // like it.
-// Items that can look unlike their kind go the full way, one item at a time:
-// types whose files carry their own icons (programs, shortcuts, icons,
-// cursors, and every type whose registered icon is the file itself or comes
-// from an icon handler), special folders, items without find data, and every
-// caption in a folder with a desktop.ini (it can rename its files).
+// Items that can look unlike their kind go the full way, one item at a time,
+// and teach their kind nothing: types whose files carry their own icons
+// (programs, shortcuts, icons, cursors, and every type whose registered icon
+// is the file itself or comes from an icon handler, registered for the type,
+// for all files of its extension or perceived type, or for the type the user
+// chose), special folders (system or read-only, a desktop.ini, a mount point
+// or other reparse point, a name ending in ".{CLSID}"), files whose name is
+// all extension (".html"), items without find data, and every caption in a
+// folder with a desktop.ini (it can rename its files).
 #pragma once
 
 #include <windows.h>
@@ -48,6 +52,9 @@ public:
 
     // Whether files of this extension (dot included) can carry icons of their own.
     static bool HasOwnIcons(const std::string& extension);
+    // Whether a file-system item of this name and these file attributes may
+    // look like others of its kind; false for the ones that are asked alone.
+    static bool MayLookLikeItsKind(const std::wstring& name, DWORD attributes);
 
 private:
     enum class TCaptionRule { FileName, WithoutExtension, AskEach };

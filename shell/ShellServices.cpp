@@ -88,3 +88,14 @@ std::string TakeFirstDroppedPath(HDROP drop)
     DragQueryFileA(drop, 0, path, sizeof path);
     return path;
 }
+
+TShellSession::TShellSession()
+{
+    if (!ShellMalloc && SUCCEEDED(SHGetMalloc(&ShellMalloc)) && !DesktopFolder) SHGetDesktopFolder(&DesktopFolder);
+}
+
+TShellSession::~TShellSession()
+{
+    ShellMalloc.Reset();
+    DesktopFolder.Reset();
+}

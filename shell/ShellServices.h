@@ -11,6 +11,8 @@
 
 #include <string>
 
+#include "shellext/OleSession.h"
+
 // The item's name in the form `flags` asks for (SHGDN_*), in the ANSI code
 // page. False, with an empty name, when the folder gives none.
 bool GetDisplayName(IShellFolder* folder, LPCITEMIDLIST item, DWORD flags, std::string& name);
@@ -35,3 +37,20 @@ std::string TakeFirstDroppedPath(HDROP drop);
 // One factor (+1 or -1) per file-list column, shared by every file list; all 0
 // until the first list fills.
 extern int SortDirections[4];
+
+// OLE and the shell's process-wide objects (the desktop folder and the
+// allocator, Pidl.h) for the program's lifetime: the objects are held while
+// OLE is up and given back before it goes, never in the static destruction
+// after the program's end.
+class TShellSession {
+public:
+    // OLE first; then the objects, when they are not held yet.
+    TShellSession();
+    // The objects given back, then OLE.
+    ~TShellSession();
+    TShellSession(const TShellSession&) = delete;
+    TShellSession& operator=(const TShellSession&) = delete;
+
+private:
+    TOleSession FOle;
+};

@@ -355,13 +355,35 @@ LRESULT TWinControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void TWinControl::Detach(HWND window)
+{
+    if (FHandle != window) return;
+    if (FSubclassed) RemoveWindowSubclass(window, &TWinControl::SubclassWindowProc, 1);
+    FSubclassed = false;
+    RemovePropA(window, kControlProperty);
+    const auto found = AttachedControls().find(window);
+    if (found != AttachedControls().end() && found->second == this) AttachedControls().erase(found);
+    FHandle = nullptr;
+}
+
+LRESULT TWinControl::DispatchLast(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = Dispatch(message, wParam, lParam);
+    // A window destroyed by anyone but DestroyWnd (an ancestor's
+    // DestroyWindow, the system at the thread's end): its last message
+    // takes its handle out of the table and from the control, which makes
+    // a new window when it is asked for one.
+    if (message == WM_NCDESTROY) Detach(window);
+    return result;
+}
+
 LRESULT CALLBACK TWinControl::OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
         auto* control = static_cast<TWinControl*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
         control->Attach(window);
     }
-    if (TWinControl* control = FromHandle(window)) return control->Dispatch(message, wParam, lParam);
+    if (TWinControl* control = FromHandle(window)) return control->DispatchLast(window, message, wParam, lParam);
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -370,5 +392,5 @@ LRESULT CALLBACK TWinControl::SubclassWindowProc(HWND window, UINT message, WPAR
 {
     auto* control = reinterpret_cast<TWinControl*>(data);
     if (control->FHandle != window) return DefSubclassProc(window, message, wParam, lParam);
-    return control->Dispatch(message, wParam, lParam);
+    return control->DispatchLast(window, message, wParam, lParam);
 }

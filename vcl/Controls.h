@@ -92,7 +92,11 @@ private:
     static LRESULT CALLBACK OwnWindowProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK SubclassWindowProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
+    // Dispatch, then, after the window's last message, Detach.
+    LRESULT DispatchLast(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Attach(HWND window);
+    // Forgets a window that is going: its entry in the table, its handle.
+    void Detach(HWND window);
     void RequestParentAlign();
     void SyncBoundsFromWindow();
     void CreateChildHandles();

@@ -314,6 +314,19 @@ void TCustomListView::DestroyWnd()
     TInputControl::DestroyWnd();
 }
 
+LRESULT TCustomListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        // The parent still hears the deletion notices now; by the control's
+        // own deletion at the window's end it may be gone.
+        for (const auto& column : FColumns) column->Width();
+        FDestroyingHandle = true;
+        FItems.Clear();
+        FDestroyingHandle = false;
+    }
+    return TInputControl::WndProc(message, wParam, lParam);
+}
+
 void TCustomListView::SetViewStyle(TViewStyle style)
 {
     if (style == FViewStyle) return;
@@ -323,6 +336,11 @@ void TCustomListView::SetViewStyle(TViewStyle style)
     ChangeStyle(LVS_TYPEMASK, ViewStyleBits(style));
     if (style == TViewStyle::vsReport)
         for (const auto& column : FColumns) column->Apply(LVCF_WIDTH);
+    // Not every control repaints when only its style bits change (Wine's
+    // leaves the old layout on screen: report rows, the header line, labels
+    // and selection marks): the whole control, header included, is drawn anew.
+    if (HandleAllocated())
+        RedrawWindow(Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
 }
 
 void TCustomListView::SetMultiSelect(bool multiSelect)

@@ -179,6 +179,8 @@ protected:
     void CreateWnd() override;
     // Deletes the items (each with the deletion notice) before the window goes.
     void DestroyWnd() override;
+    // A window destroyed by anyone else deletes its items as DestroyWnd does.
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CNNotify(NMHDR* header, LRESULT& result) override;
     // F2 edits the focused item's caption (unless ReadOnly), after OnKeyDown.
     void KeyDown(WORD& key, TShiftState shift) override;

@@ -287,6 +287,7 @@ void TCustomTreeView::CreateParams(TCreateParams& params)
 
 void TCustomTreeView::CreateWnd()
 {
+    FDestroyingHandle = false;
     TInputControl::CreateWnd();
     if (FImages) SetImageList(FImages, TVSIL_NORMAL);
     ColorChanged();
@@ -300,6 +301,17 @@ void TCustomTreeView::DestroyWnd()
         FDestroyingHandle = false;
     }
     TInputControl::DestroyWnd();
+}
+
+LRESULT TCustomTreeView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // The nodes go while the parent still hears their deletion notices; the
+    // selection moving among them meanwhile is ignored (see CNNotify).
+    if (message == WM_DESTROY) {
+        FDestroyingHandle = true;
+        FItems.Clear();
+    }
+    return TInputControl::WndProc(message, wParam, lParam);
 }
 
 void TCustomTreeView::SetStyleBit(DWORD bit, bool on)
@@ -443,11 +455,13 @@ bool TCustomTreeView::CNNotify(NMHDR* header, LRESULT& result)
     switch (header->code) {
     case TVN_SELCHANGINGA:
     case TVN_SELCHANGINGW:
-        result = CanChange(nodeOf(view->itemNew)) ? FALSE : TRUE;
+        // While the window goes, its nodes go with it: the selection moving
+        // among them is nobody's business (the host may be half gone).
+        result = FDestroyingHandle || CanChange(nodeOf(view->itemNew)) ? FALSE : TRUE;
         return true;
     case TVN_SELCHANGEDA:
     case TVN_SELCHANGEDW:
-        Change(nodeOf(view->itemNew));
+        if (!FDestroyingHandle) Change(nodeOf(view->itemNew));
         return true;
     case TVN_ITEMEXPANDINGA:
     case TVN_ITEMEXPANDINGW: {

@@ -156,6 +156,8 @@ protected:
     void CreateWnd() override;
     // Deletes the nodes (through the deletion hook) before the window goes.
     void DestroyWnd() override;
+    // A window destroyed by anyone else deletes its nodes as DestroyWnd does.
+    LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CNNotify(NMHDR* header, LRESULT& result) override;
     // F2 edits the selected node's label (unless ReadOnly), after OnKeyDown.
     void KeyDown(WORD& key, TShiftState shift) override;

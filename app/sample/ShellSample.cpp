@@ -5,14 +5,15 @@
 #include <commctrl.h>
 
 #include "app/sample/ShellSample.h"
-#include "shellext/OleSession.h"
+#include "shell/ShellServices.h"
 #include "vcl/Application.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    const TOleSession ole;  // the shell's menus and drags need it until the program ends
+    // OLE for the shell's menus and drags, and the shell's objects, until the program ends.
+    const TShellSession shell;
 
     int exitCode = 0;
     {

@@ -1,21 +1,212 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/ConverterRun.h"
+#include "cli/FileIdentity.h"
 #include "cli/FileWalk.h"
+#include "cli/FullPath.h"
+#include "cli/LinkCheck.h"
+#include "cli/LinkRead.h"
 #include "cli/Options.h"
+#include "conversion/LineModel.h"
+#include "conversion/LinkData.h"
 
 namespace {
+
+// A folder of the test's own, removed with all it holds.
+struct TTempFolder {
+    std::string Path;
+    TTempFolder()
+    {
+        char pattern[] = "/tmp/hrefmend-cli-XXXXXX";
+        if (mkdtemp(pattern)) Path = pattern;
+    }
+    ~TTempFolder() { std::filesystem::remove_all(Path); }
+    std::string Write(const std::string& name, const std::string& content = "<a href=\"d/x.html\">") const
+    {
+        std::ofstream(Path + "/" + name) << content;
+        return Path + "/" + name;
+    }
+};
+
+std::vector<std::string> Shown(const std::vector<TFilePath>& files)
+{
+    std::vector<std::string> shown;
+    for (const TFilePath& file : files) shown.push_back(file.Shown());
+    return shown;
+}
+
+// A path argument made into the full "\\?\" path that reaches its file as it
+// is named, given the current folders a Windows process might have.
+TEST(FullPath, ArgumentsAsWindowsMeansThem)
+{
+    const auto system = [](const std::wstring& path) -> std::wstring {
+        static const std::map<std::wstring, std::wstring> known = {{L".", L"E:\\cwd"},      {L"\\", L"E:\\"},
+                                                                   {L"C:", L"C:\\work"},    {L"D:", L"D:\\a\\b"},
+                                                                   {L"NUL", L"\\\\.\\NUL"}, {L"com1", L"\\\\.\\COM1"}};
+        const auto found = known.find(path);
+        return found != known.end() ? found->second : path;
+    };
+    const std::wstring longName(300, L'n');
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"C:\\site\\a.html", L"\\\\?\\C:\\site\\a.html"},
+        {L"C:", L"\\\\?\\C:\\work"},  // drive C's current folder, not its root
+        {L"C:x.html", L"\\\\?\\C:\\work\\x.html"},
+        {L"D:..\\up.html", L"\\\\?\\D:\\a\\up.html"},
+        {L"x.html.", L"\\\\?\\E:\\cwd\\x.html."},  // dots and spaces that end a name are kept
+        {L"sub./page.html ", L"\\\\?\\E:\\cwd\\sub.\\page.html "},
+        {L"\\root.html", L"\\\\?\\E:\\root.html"},
+        {L"C:\\a/./b//c.html", L"\\\\?\\C:\\a\\b\\c.html"},
+        {L"C:\\..\\x.html", L"\\\\?\\C:\\x.html"},
+        {L"C:\\", L"\\\\?\\C:\\"},
+        {L"\\\\server\\share\\a\\..\\b.html", L"\\\\?\\UNC\\server\\share\\b.html"},
+        {L"\\\\server\\share\\..\\..\\x", L"\\\\?\\UNC\\server\\share\\x"},
+        {L"NUL", L"\\\\.\\NUL"},
+        {L"com1", L"\\\\.\\COM1"},
+        {L"\\\\?\\C:\\as\\..\\typed", L"\\\\?\\C:\\as\\..\\typed"},
+        {L"\\\\.\\pipe\\p", L"\\\\.\\pipe\\p"},
+        {longName + L"\\a.html", L"\\\\?\\E:\\cwd\\" + longName + L"\\a.html"},
+    };
+    for (const auto& [typed, full] : cases)
+        EXPECT_EQ(ExtendedFullPath(typed, system), full)
+            << testing::PrintToString(std::string(typed.begin(), typed.end()));
+    // A current folder the system gives in the long form.
+    const auto longCurrent = [](const std::wstring& path) {
+        return path == L"." ? std::wstring(L"\\\\?\\UNC\\srv\\sh\\deep") : path;
+    };
+    EXPECT_EQ(ExtendedFullPath(L"x", longCurrent), L"\\\\?\\UNC\\srv\\sh\\deep\\x");
+}
+
+// Each file once, at its first place, however it is named.
+TEST(FileIdentity, RepeatedFilesAreLeftOnce)
+{
+    TTempFolder folder;
+    const std::string a = folder.Write("a.html"), b = folder.Write("b.html");
+    ASSERT_EQ(symlink(a.c_str(), (folder.Path + "/link.html").c_str()), 0);
+    ASSERT_EQ(link(b.c_str(), (folder.Path + "/hard.html").c_str()), 0);
+    ASSERT_EQ(mkdir((folder.Path + "/sub").c_str(), 0755), 0);
+    const std::string missing = folder.Path + "/missing.html";
+    std::vector<TFilePath> files = {
+        a,       b,      a, folder.Path + "/link.html", folder.Path + "/hard.html", folder.Path + "/sub/../a.html",
+        missing, missing};
+    RemoveRepeatedFiles(files);
+    EXPECT_EQ(Shown(files), (std::vector<std::string>{a, b, missing, missing}));
+}
+
+// A listing the test makes up, served through the walk's calls, over a real
+// (empty) folder so that the walk has a real handle to close.
+struct TFakeListing {
+    struct TName {
+        const char* Name;
+        unsigned char Type;
+    };
+    static inline std::vector<TName> Names;
+    static inline std::size_t Next = 0;
+    static inline int EndError = 0;      // errno when the listing ends
+    static inline int ExamineError = 0;  // errno when an entry of unknown type is examined
+    static inline dirent Entry;
+
+    static TFolderCalls Calls()
+    {
+        Next = 0;
+        TFolderCalls calls = SystemFolderCalls();
+        calls.Next = [](DIR*) -> dirent* {
+            if (Next == Names.size()) {
+                errno = EndError;
+                return nullptr;
+            }
+            std::strcpy(Entry.d_name, Names[Next].Name);
+            Entry.d_type = Names[Next++].Type;
+            return &Entry;
+        };
+        calls.Examine = [](DIR*, const char*, struct stat* st) {
+            if (ExamineError) {
+                errno = ExamineError;
+                return -1;
+            }
+            st->st_mode = S_IFREG;
+            return 0;
+        };
+        return calls;
+    }
+};
+
+// Nothing is passed over unreported: a listing that ends on an error, and
+// entries that can't be examined (a folder that may be listed but not
+// searched), fail with their paths; what was seen is still converted.
+TEST(FileWalk, WhatCannotBeSeenIsReported)
+{
+    TTempFolder folder;
+    struct TCase {
+        std::vector<TFakeListing::TName> Names;
+        int EndError, ExamineError;
+        bool Recursive;
+        std::vector<std::string> Files, Failures;
+    };
+    const std::string f = folder.Path;
+    const std::vector<TCase> cases = {
+        {{{"a.html", DT_REG}, {"b.htm", DT_REG}},
+         EIO,
+         0,
+         false,
+         {f + "/a.html", f + "/b.htm"},
+         {f + ": folder cannot be read to its end: " + std::strerror(EIO)}},
+        {{{"a.html", DT_UNKNOWN}, {"notes.txt", DT_UNKNOWN}},
+         0,
+         EACCES,
+         false,
+         {},
+         {f + "/a.html: cannot be examined: " + std::strerror(EACCES)}},
+        // Any entry could be a folder that holds pages.
+        {{{"a.html", DT_UNKNOWN}, {"notes", DT_UNKNOWN}},
+         0,
+         EACCES,
+         true,
+         {},
+         {f + "/a.html: cannot be examined: " + std::strerror(EACCES),
+          f + "/notes: cannot be examined: " + std::strerror(EACCES)}},
+        {{{"a.html", DT_UNKNOWN}, {"link.html", DT_LNK}}, 0, 0, false, {f + "/a.html"}, {}},
+    };
+    for (const TCase& c : cases) {
+        TFakeListing::Names = c.Names;
+        TFakeListing::EndError = c.EndError;
+        TFakeListing::ExamineError = c.ExamineError;
+        std::vector<TFilePath> files;
+        std::vector<TWalkFailure> failures;
+        ListHtmlFiles(folder.Path, c.Recursive, files, failures, TFakeListing::Calls());
+        std::vector<std::string> texts;
+        for (const TWalkFailure& failure : failures)
+            texts.push_back(failure.Path + ": " + failure.What + ": " + std::strerror(failure.SystemError));
+        EXPECT_EQ(Shown(files), c.Files) << c.Names[0].Name;
+        EXPECT_EQ(texts, c.Failures) << c.Names[0].Name;
+    }
+    // A folder that can't be opened.
+    std::vector<TFilePath> files;
+    std::vector<TWalkFailure> failures;
+    ListHtmlFiles(folder.Path + "/gone", true, files, failures);
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].Path, folder.Path + "/gone");
+    EXPECT_EQ(failures[0].SystemError, ENOENT);
+}
 
 TEST(CliOptions, ParsesFlagsAndPaths)
 {
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCliOptions({"-nr", "--diff", "--codepage", "utf-8", "a", "--", "-q"}, o, error)) << error;
+    ASSERT_TRUE(ParseCliOptions(
+        {"-nr", "--diff", "--codepage", "utf-8", "--check", "--ignore", "*.js", "--ignore=ad?.gif", "a", "--", "-q"}, o,
+        error))
+        << error;
+    EXPECT_TRUE(o.Check);
+    EXPECT_EQ(o.CheckIgnored, (std::vector<std::string>{"*.js", "ad?.gif"}));
     EXPECT_TRUE(o.DryRun);
     EXPECT_TRUE(o.Recursive);
     EXPECT_TRUE(o.Diff);
@@ -26,8 +217,14 @@ TEST(CliOptions, ParsesFlagsAndPaths)
 
 TEST(CliOptions, UsageErrors)
 {
-    const std::vector<std::vector<std::string>> bad = {
-        {}, {"-x", "a"}, {"--codepage"}, {"--codepage", "1252", "a"}, {"--nope", "a"}, {"-q"}};
+    const std::vector<std::vector<std::string>> bad = {{},
+                                                       {"-x", "a"},
+                                                       {"--codepage"},
+                                                       {"--codepage", "1252", "a"},
+                                                       {"--nope", "a"},
+                                                       {"-q"},
+                                                       {"--ignore", "*.js", "a"},
+                                                       {"--check", "a", "--ignore"}};
     for (const auto& args : bad) {
         CliOptions o;
         std::string error;
@@ -86,6 +283,194 @@ TEST(ConverterRun, FileIsChangedOnlyOnceItsNewContentIsInPlace)
     rmdir(lost.c_str());
     std::remove(kept.c_str());
     rmdir(folder.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The links the rule reads, as the page has them: first occurrence of each
+// keyword, in keyword order, each found in the line as the keywords before
+// it left it.
+TEST(LinkRead, LinksAsTheRuleReadsThem)
+{
+    struct TCase {
+        const char* Text;
+        std::vector<std::string> Links;  // line: URL -> new URL
+    };
+    const std::vector<TCase> cases = {
+        {"<a href=\"d/x.html#top\">\n<a href=\"y.html\">", {"1: d/x.html#top -> x.html#top", "2: y.html -> y.html"}},
+        {"<body background=\"a/b.gif\"><a href=\"x/y.html\"><IMG SRC=\"i/p.gif\"><a href=\"q/second.html\">",
+         {"1: x/y.html -> y.html", "1: i/p.gif -> p.gif", "1: a/b.gif -> b.gif"}},
+        {"<a href=\"no/closing\n<a href=\"\">\r\n<a href=", {"2:  -> "}},
+        {"x\r\rhref=\"a/b\"", {"3: a/b -> b"}},
+    };
+    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
+    for (const TCase& c : cases) {
+        std::vector<std::string> links;
+        ForEachPageLink(c.Text, keys, LeadBytes::CodePage932(), [&](const TPageLink& link) {
+            links.push_back(std::to_string(link.Line) + ": " + std::string(link.Url) + " -> " +
+                            std::string(link.NewUrl));
+        });
+        EXPECT_EQ(links, c.Links) << c.Text;
+    }
+}
+
+// Over made-up texts of keywords, quotes, slashes, every kind of line break and
+// double-byte characters: the links read change on the same lines, as many as
+// the rule changes there.
+TEST(LinkRead, AgreesWithTheRuleOnEveryLine)
+{
+    const std::vector<std::string> pieces = {"href=", "HREF=", "img src=", "Background=", "\"", "/",   "a", "\n",
+                                             "\r\n",  "=",     "\x83",     "\x83\x3d",    " ",  "x/y", "\r"};
+    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
+    const LeadBytes lead = LeadBytes::CodePage932();
+    std::uint32_t seed = 12345;
+    // With a lone CR among the pieces, and with LF and CR LF breaks alone.
+    for (const std::size_t kinds : {pieces.size(), pieces.size() - 1}) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            for (int i = 0; i < 24; ++i) {
+                seed = seed * 1103515245 + 12345;
+                text += pieces[(seed >> 16) % kinds];
+            }
+            std::map<std::uint64_t, int> byRule, byReader;
+            std::uint64_t number = 0;
+            for (const std::string_view line : SplitLines(text)) {
+                ++number;
+                std::string converted(line);
+                for (const std::string& key : keys) byRule[number] += ConvertLinkLine(key, converted, lead) ? 1 : 0;
+                if (byRule[number] == 0) byRule.erase(number);
+            }
+            ForEachPageLink(text, keys, lead, [&](const TPageLink& link) {
+                if (link.NewUrl.size() != link.Url.size()) ++byReader[link.Line];
+            });
+            ASSERT_EQ(byReader, byRule) << testing::PrintToString(text);
+        }
+    }
+}
+
+TEST(LinkCheck, NamePatterns)
+{
+    const std::vector<std::tuple<const char*, const char*, bool>> cases = {
+        {"*.css", "style.css", true}, {"*.css", "STYLE.CSS", true},   {"*.css", "style.css.bak", false},
+        {"ad?.gif", "ad1.gif", true}, {"ad?.gif", "ad12.gif", false}, {"*", "", true},
+        {"a*b*c", "aXbYbZc", true},   {"a*b*c", "aXbYc_", false},     {"cdn-*", "cdn-logo.png", true}};
+    for (const auto& [pattern, name, matches] : cases)
+        EXPECT_EQ(MatchesNamePattern(pattern, name), matches) << pattern << " " << name;
+}
+
+// The checker's findings, one per line, each without `prefix`.
+std::vector<std::string> FindingLines(const TLinkChecker& checker, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    const std::string text = checker.FindingsText();
+    for (std::size_t start = 0, end; start < text.size(); start = end + 1) {
+        end = text.find('\n', start);
+        const std::string line = text.substr(start, end - start);
+        lines.push_back(line.rfind(prefix, 0) == 0 ? line.substr(prefix.size()) : line);
+    }
+    EXPECT_EQ(lines.size(), checker.FindingCount());
+    return lines;
+}
+
+struct TCheckedSite {
+    TTempFolder Folder;
+    std::string Page;
+    TCheckedSite()
+    {
+        for (const char* name : {"a.gif", "Logo.GIF", "page.html", "my page.html", "日本.html"}) Folder.Write(name, "");
+        mkdir((Folder.Path + "/sub").c_str(), 0755);
+        Page = Folder.Write("index.html");
+    }
+    std::vector<std::string> Check(const std::string& text, bool codePage932 = true,
+                                   std::vector<std::string> ignored = {}) const
+    {
+        TLinkChecker checker(MakeLinkKeys(LinkKeywordList()),
+                             codePage932 ? LeadBytes::CodePage932() : LeadBytes::None(), codePage932,
+                             std::move(ignored));
+        checker.CheckPage(Page, text);
+        return FindingLines(checker, Page + ":");
+    }
+};
+
+// Each link is looked up as the bare name it becomes, in the page's folder.
+TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
+{
+    const TCheckedSite site;
+    using TFound = std::vector<std::string>;
+    const std::vector<std::pair<std::string, TFound>> cases = {
+        {"<a href=\"../x/page.html#top\">", {}},   // fragment cut
+        {"<a href=\"dir/page.html?x=1#f\">", {}},  // query cut
+        {"<a href=\"https://example.com/a/page.html\">", {}},
+        {"<a href=\"//cdn.example.com/a.gif\">", {}},
+        {"<a href=\"C:/site/page.html\">", {}},  // a drive, not a scheme
+        {"<a href=\"sub\">", {}},                // a folder is there too
+        {"<a href=\"docs/my%20page.html\">", {}},
+        {"<a href=\"x/nothere.html\">", {"1: missing nothere.html"}},
+        {"<a href=\"x/my%2fpage.html\">", {"1: missing my/page.html"}},
+        {"<img src=\"img/logo.gif\">", {"1: logo.gif differs in letter case from Logo.GIF"}},
+        {"<img src=\"A.GIF\">", {"1: A.GIF differs in letter case from a.gif"}},
+        {"<a href=\"mailto:me@example.com\">", {}},
+        {"<a href=\"javascript:open('a/b.html')\">", {}},
+        {"<img src=\"data:image/gif;base64,R0/lG\">", {}},
+        {"<a href=\"tel:+81-3/1234\">", {}},
+        {"<a href=\"#top\">", {}},
+        {"<a href=\"?page=2\">", {}},
+        {"<a href=\"\">", {}},
+        {"<a href=\"http://example.com/\">", {"1: http://example.com/ becomes an empty link"}},
+        {"<a href=\"../dir/\">", {"1: ../dir/ becomes an empty link"}},
+        {"<a href=\"../dir/#top\">", {"1: ../dir/#top becomes an empty link"}},
+        // A base element's link is cut to nothing like any other; the page's
+        // links then name files beside the page, where they are looked up.
+        {"<base href=\"http://example.com/site/\"><img src=\"img/a.gif\">",
+         {"1: http://example.com/site/ becomes an empty link"}},
+        // Two links that become one name: one of them now names the wrong file.
+        {"<img src=\"img/a.gif\">\n<a href=\"page.html\"><img src=\"../img/a.gif\">",
+         {"2: a.gif also stands for img/a.gif (line 1)"}},
+        {"<img src=\"img/a.gif\">\n<img src=\"./img/a.gif#x\">\n<img src=\"img/x/../a.gif\">", {}},
+        {"<img src=\"img/a%2Egif\">\n<img src=\"img/a.gif\">", {}},
+        {"<img src=\"a.gif\"><a href=\"up/a.gif\">", {"1: a.gif also stands for up/a.gif (line 1)"}},
+        // Each keyword's first link on a line, in keyword order.
+        {"<body background=\"x/bg.gif\"><a href=\"y/gone.html\"><img src=\"z/a.gif\"><a href=\"w.html\">",
+         {"1: missing gone.html", "1: missing bg.gif"}},
+        // A page in code page 932 against a folder's UTF-8 names: its own
+        // characters, percent-encoded UTF-8 as browsers send it, and
+        // percent-encoded Shift_JIS as old pages have it.
+        {"<a href=\"d/\x93\xfa\x96\x7b.html\">", {}},
+        {"<a href=\"d/%E6%97%A5%E6%9C%AC.html\">", {}},
+        {"<a href=\"d/%93%FA%96%7B.html\">", {}},
+        {"<a href=\"d/\x93\xfa.html\">", {"1: missing 日.html"}},
+        {"<a href=\"d/%ED%95%9C.html\">", {"1: missing 한.html"}},
+        {"<a href=\"\x93\xfa/\">", {"1: 日/ becomes an empty link"}},
+        // "=" in a double-byte character's second byte is no keyword's end.
+        {"<p>\x83href=\"d/\x83\x3d\"x/none.html\">", {}},
+    };
+    for (const auto& [text, found] : cases) EXPECT_EQ(site.Check(text), found) << text;
+    // UTF-8 pages, and names left out by pattern.
+    EXPECT_EQ(site.Check("<a href=\"d/日本.html\">\n<a href=\"d/%E6%97%A5%E6%9C%AC.html\">", false), TFound{});
+    EXPECT_EQ(
+        site.Check("<a href=\"cdn/ad.js\"><img src=\"i/b.GIF\">\n<a href=\"x/miss.html\">", true, {"*.js", "*.gif"}),
+        TFound{"2: missing miss.html"});
+}
+
+// Findings come sorted by path and line; each folder is listed once, and one
+// that can't be listed is reported once.
+TEST(LinkCheck, FoldersListedOnceFindingsSorted)
+{
+    TTempFolder folder;
+    const std::string b = folder.Write("b.html"), a = folder.Write("a.html");
+    TLinkChecker checker(MakeLinkKeys(LinkKeywordList()), LeadBytes::None(), false, {});
+    std::vector<std::string> failed;
+    checker.FolderFailed = [&](const TFilePath& path, int) { failed.push_back(path.Shown()); };
+    checker.CheckPage(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
+    checker.CheckPage(a, "\n<a href=\"x/three.html\">");
+    for (int i = 0; i < 2; ++i) checker.CheckPage(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
+    EXPECT_EQ(checker.FoldersListed(), 2u);
+    EXPECT_EQ(failed, std::vector<std::string>{folder.Path + "/gone/"});
+    EXPECT_EQ(FindingLines(checker, folder.Path),
+              (std::vector<std::string>{"/a.html:2: missing three.html", "/b.html:1: missing one.html",
+                                        "/b.html:3: missing two.html"}));
 }
 
 }  // namespace

@@ -57,6 +57,66 @@ check "a walk goes on past a named pipe" cmp -s "$dir/pipes/y.html" <(printf '<a
 out=$(timeout 10 "$hrefmend" /dev/null 2>&1); rc=$?
 check "a device is named as one" grep -q "/dev/null: cannot be opened for reading: is a device" <<<"$out"
 
+# Each page once, however often and by whatever name it is given.
+mkdir -p "$dir/twice/sub"
+printf '<a href="q/r.html">' > "$dir/twice/a.html"
+printf '<a href="q/s.html">' > "$dir/twice/sub/b.html"
+ln -s a.html "$dir/twice/link.html"
+out=$("$hrefmend" "$dir/twice/a.html" "$dir/twice/a.html" "$dir/twice/link.html" 2>&1); rc=$?
+check "a page named twice is changed once" grep -q '^1 file read, 1 changed, 0 failed, 1 link rewritten' <<<"$out"
+out=$("$hrefmend" -r "$dir/twice" "$dir/twice/sub" 2>&1); rc=$?
+check "overlapping folders read each page once" grep -q '^2 files read, 1 changed, 0 failed, 1 link rewritten' <<<"$out"
+
+# A folder that may be listed but not searched passes nothing over in silence.
+# Root may search any folder, so the run is made as another user where one can be.
+mkdir -p "$dir/blind/sub"; printf '<a href="q/r.html">' > "$dir/blind/sub/a.html"; chmod 0444 "$dir/blind/sub"
+as_user=()
+if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null && id nobody >/dev/null 2>&1; then
+  chmod 0755 "$dir"; chmod -R o+rX "$dir/blind"; chmod 0444 "$dir/blind/sub"
+  as_user=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+fi
+if [ "$(id -u)" -ne 0 ] || [ ${#as_user[@]} -gt 0 ]; then
+  out=$("${as_user[@]}" "$hrefmend" -r "$dir/blind" 2>&1); rc=$?
+  check "a folder that can't be searched fails the run" test $rc -eq 1
+  check "its page is named" grep -q "blind/sub/a.html: .*Permission denied" <<<"$out"
+else
+  echo "skip a folder that can't be searched: no other user to run as"
+fi
+chmod 0755 "$dir/blind/sub"
+
+# A page whose path is longer than the system takes is reported, not skipped.
+deep="$dir/deep"; mkdir "$deep"; long=$(printf 'd%.0s' {1..200})
+(cd "$deep" && for i in $(seq 21); do mkdir "$long" && cd "$long" || exit 1; done
+ printf '<a href="q/r.html">' > a.html)
+out=$("$hrefmend" -r "$deep" 2>&1); rc=$?
+check "a path too long fails the run" test $rc -eq 1
+check "a path too long is named" grep -q "$long: .*File name too long" <<<"$out"
+
+# --check: each link looked up as the name it becomes, in its page's folder.
+mkdir -p "$dir/check/sub"
+printf '<a href="../x/here.html#top">\n<img src="img/Logo.gif">\n<a href="gone.html">\n' > "$dir/check/index.html"
+printf '<a href="../up/index.html">\n' > "$dir/check/sub/page.html"
+touch "$dir/check/here.html" "$dir/check/LOGO.GIF"
+cp "$dir/check/index.html" "$dir/check.orig"
+out=$("$hrefmend" -n -r --check "$dir/check" 2>&1); rc=$?
+check "check with findings exits 3" test $rc -eq 3
+check "check with -n writes nothing" cmp -s "$dir/check/index.html" "$dir/check.orig"
+check "check reports as PATH:LINE, sorted, with a count" diff <(grep -v 'would change\|files read' <<<"$out") - <<EOF
+$dir/check/index.html:2: Logo.gif differs in letter case from LOGO.GIF
+$dir/check/index.html:3: missing gone.html
+$dir/check/sub/page.html:1: missing index.html
+3 links reported
+EOF
+out=$("$hrefmend" -q --check --ignore 'gone.*' --ignore '*.gif' "$dir/check" 2>&1); rc=$?
+check "check after converting: the same, names left out" test "$out" = "" -a $rc -eq 0
+out=$("$hrefmend" -r "$dir/check" 2>&1); rc=$?
+check "without check nothing is looked up" test $rc -eq 0
+"$hrefmend" --ignore x "$dir/check" >/dev/null 2>&1; rc=$?
+check "--ignore without --check is a usage error" test $rc -eq 2
+printf '<a href="x/y.html">' > "$dir/check/bad.html"; chmod 444 "$dir/check/bad.html"
+"$hrefmend" -r --check "$dir/check" >/dev/null 2>&1; rc=$?
+check "a failed file outranks links reported" test $rc -eq 1
+
 check "version" bash -c "'$hrefmend' --version | grep -qx 'hrefmend [0-9.]*'"
 
 "$hrefmend" >/dev/null 2>&1; rc=$?
@@ -64,6 +124,7 @@ check "no path is a usage error" test $rc -eq 2
 "$hrefmend" --bogus x >/dev/null 2>&1; rc=$?
 check "unknown option is a usage error" test $rc -eq 2
 check "help explains the options" bash -c "'$hrefmend' --help | grep -q -- '--codepage'"
+check "help lists the check's exit status" bash -c "'$hrefmend' --help | grep -q -- '3 when --check reported'"
 
 echo "cli: $failures failed"
 [ $failures -eq 0 ]

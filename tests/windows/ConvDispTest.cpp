@@ -155,6 +155,32 @@ TEST_F(RunConversionTest, PagesAreReachedByTheirWideNamesAndAMissingOneIsReporte
     EXPECT_TRUE(Boxes.Boxes.empty());
 }
 
+TEST_F(RunConversionTest, EachItemIsReachedByItsOwnPathOrReported)
+{
+    // A folder that gathers items of other folders (the desktop): an item
+    // with a path of its own is converted there, not in the shown folder.
+    TempFolder elsewhere{"RunConversionElsewhere"};
+    const std::string own = elsewhere.Make("twin.html", kOld);
+    Folder.Make("twin.html", kOld);
+    EXPECT_EQ(
+        RunConversion(Folder.Path(), {{"twin", "twin.html", true, L"twin.html", false, AnsiToWide(own)}}, FKeywords),
+        TConversionOutcome::Completed);
+    EXPECT_EQ(ReadBytes(own), kNew);
+    EXPECT_EQ(Content("twin.html"), kOld);
+
+    // No folder and no path of its own: the page is reported, never passed over.
+    Boxes.Boxes.clear();
+    try {
+        RunConversion("", {{"twin", "twin.html", true}}, FKeywords);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Kind(), EFileError::TKind::OpenRead);
+        EXPECT_EQ(e.Message(), "ファイル twin.html は開けません");
+    }
+    EXPECT_TRUE(Boxes.Boxes.empty());
+    EXPECT_EQ(FindWindowA(nullptr, kProgressCaption), nullptr);
+}
+
 TEST_F(RunConversionTest, FileNameTakesPrecedenceOverTheCaption)
 {
     // A caption without the extension (as the shell shows it when extensions are hidden).

@@ -730,23 +730,32 @@ std::wstring WidePath(const TempFolder& folder, const std::wstring& name)
     return AnsiToWide(folder.Path()) + L"\\" + name;
 }
 
-void MakeWide(const TempFolder& folder, const std::wstring& name, const std::string& bytes)
+void MakeAt(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE file = CreateFileW(WidePath(folder, name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     DWORD written = 0;
     WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     CloseHandle(file);
 }
 
-std::string ReadWide(const TempFolder& folder, const std::wstring& name)
+std::string ReadAt(const std::wstring& path)
 {
-    HANDLE file = CreateFileW(WidePath(folder, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     char bytes[256] = "";
     DWORD read = 0;
     ReadFile(file, bytes, sizeof bytes, &read, nullptr);
     CloseHandle(file);
     return std::string(bytes, read);
+}
+
+void MakeWide(const TempFolder& folder, const std::wstring& name, const std::string& bytes)
+{
+    MakeAt(WidePath(folder, name), bytes);
+}
+
+std::string ReadWide(const TempFolder& folder, const std::wstring& name)
+{
+    return ReadAt(WidePath(folder, name));
 }
 
 TEST_F(MainDlgInputTest, SelectAllAndConvertReachPagesByTheirWideNames)
@@ -793,6 +802,201 @@ TEST_F(MainDlgTest, TheListsTotalIsNotCutAt4GiB)
     EXPECT_EQ(Panel(1), "6GB");
     Select({});  // nothing selected: the list's total, 6 GiB and 2,020 bytes
     EXPECT_EQ(Panel(1), "6GB");
+}
+
+}  // namespace
+
+// Convert acts on the pages the person selected, each by its own path.
+namespace {
+
+std::wstring KnownFolder(int csidl)
+{
+    wchar_t path[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+
+TEST_F(MainDlgInputTest, AFolderWhoseNameTheCodePageLacksConvertsLikeAnyOther)
+{
+    const std::wstring folder = AnsiToWide(Folder.Path()) + L"\\\uC6F9\uC0AC\uC774\uD2B8";  // 웹사이트
+    CreateDirectoryW(folder.c_str(), nullptr);
+    MakeAt(folder + L"\\one.html", kOld);
+    MakeAt(folder + L"\\two.htm", kOld);
+    CreateDirectoryW((folder + L"\\inner").c_str(), nullptr);
+    List().RefreshList();
+    TListItem* web = nullptr;
+    for (int i = 0; i < List().Items().Count(); ++i)
+        if (List().WideFileName(List().Items()[i]) == folder.substr(folder.rfind(L'\\') + 1)) web = List().Items()[i];
+    ASSERT_NE(web, nullptr);
+    const POINT at = ItemCentre(List(), web);
+    ClickAt(List().Handle(), at);
+    ClickAt(List().Handle(), at);  // a double click opens the folder
+    Pump();
+    ASSERT_EQ(List().Items().Count(), 3);
+    FocusList();
+    PressKey('A', {VK_SHIFT});
+    Pump();
+    EXPECT_EQ(List().SelCount(), 2);
+    EXPECT_EQ(Panel(1), "40 ﾊﾞｲﾄ");
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "変換しました。");
+    EXPECT_EQ(ReadAt(folder + L"\\one.html"), kNew);
+    EXPECT_EQ(ReadAt(folder + L"\\two.htm"), kNew);
+}
+
+TEST_F(MainDlgInputTest, TheDesktopsItemsAreReachedWhereTheyLie)
+{
+    // The desktop gathers items of other folders (Wine shows no public
+    // desktop pages there, but it shows the documents folder): each item's
+    // path is its own, not the desktop folder's joined with its name.
+    const std::wstring page = KnownFolder(CSIDL_DESKTOPDIRECTORY) + L"\\desk.html";
+    MakeAt(page, kOld);
+    struct Remove {
+        std::wstring Path;
+        ~Remove() { DeleteFileW(Path.c_str()); }
+    } remove{page};
+    SetFocus(Dialog->FolderView->Handle());
+    PressKey(VK_HOME);  // the tree's root: the desktop
+    Pump();
+    std::wstring documents = KnownFolder(CSIDL_PERSONAL);
+    bool documentsSeen = false;
+    for (int i = 0; i < List().Items().Count(); ++i) {
+        std::wstring path = List().ParsingPath(List().Items()[i]);
+        if (!path.empty() && path.back() == L'\\') path.pop_back();
+        documentsSeen = documentsSeen || lstrcmpiW(path.c_str(), documents.c_str()) == 0;
+    }
+    EXPECT_TRUE(documentsSeen);
+    Select({"desk.html"});
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    EXPECT_EQ(ReadAt(page), kNew);
+}
+
+TEST_F(MainDlgInputTest, AHistoryFolderTheTreeCannotFindLeavesTheRunOnTheShownFolder)
+{
+    // A folder made after the tree read its parent: the tree has no node for it.
+    Dialog->FolderView->Selected()->Expand(false);
+    const std::string late = Folder.MakeFolder("late");
+    Dialog->BuildHistoryMenu(late);
+    Select({"a.html"});
+    ClickToolButton(*Dialog, Dialog->HisFolderTButton);
+    Pump();
+    EXPECT_EQ(Dialog->FolderView->GetCurrentPath(), Folder.Path());
+    ClickToolButton(*Dialog, Dialog->CompTButton);
+    Pump();
+    EXPECT_EQ(Content("a.html"), kNew);
+    ASSERT_EQ(Boxes.Boxes.size(), 1u);
+    EXPECT_EQ(Boxes.Boxes[0].Text, "変換しました。");
+    ASSERT_EQ(FolderHistory->Count(), 2);
+    EXPECT_EQ((*FolderHistory)[0], Folder.Path());
+}
+
+}  // namespace
+
+// What the list shows after a change of view style, as pictures of its window.
+namespace {
+
+struct TPicture {
+    int Width = 0, Height = 0;
+    std::vector<DWORD> Pixels;
+    bool operator==(const TPicture& other) const
+    {
+        return Width == other.Width && Height == other.Height && Pixels == other.Pixels;
+    }
+};
+
+// The window's client area as it is on the screen now: read from the
+// screen, where everything drawn by any path has landed.
+TPicture Snapshot(HWND window)
+{
+    TPicture picture;
+    RECT client{};
+    GetClientRect(window, &client);
+    picture.Width = client.right;
+    picture.Height = client.bottom;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.Width;
+    info.bmiHeader.biHeight = -picture.Height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, picture.Width, picture.Height, screen, origin.x, origin.y, SRCCOPY);
+    GdiFlush();
+    const auto* first = static_cast<const DWORD*>(bits);
+    picture.Pixels.assign(first, first + static_cast<std::size_t>(picture.Width) * picture.Height);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+// With HREFMEND_PICTURES set to a folder, each picture is kept there as a bitmap file to look at.
+void Keep(const TPicture& picture, const std::string& name)
+{
+    char folder[MAX_PATH] = "";
+    if (!GetEnvironmentVariableA("HREFMEND_PICTURES", folder, sizeof folder)) return;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = picture.Width;
+    header.biHeight = -picture.Height;
+    header.biPlanes = 1;
+    header.biBitCount = 32;
+    const DWORD bytes = static_cast<DWORD>(picture.Pixels.size() * sizeof(DWORD));
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + bytes;
+    HANDLE out = CreateFileA((std::string(folder) + "\\" + name + ".bmp").c_str(), GENERIC_WRITE, 0, nullptr,
+                             CREATE_ALWAYS, 0, nullptr);
+    DWORD written = 0;
+    WriteFile(out, &file, sizeof file, &written, nullptr);
+    WriteFile(out, &header, sizeof header, &written, nullptr);
+    // Opaque: viewers take the fourth byte for transparency, which GDI leaves 0.
+    std::vector<DWORD> opaque = picture.Pixels;
+    for (DWORD& pixel : opaque) pixel |= 0xFF000000;
+    WriteFile(out, opaque.data(), bytes, &written, nullptr);
+    CloseHandle(out);
+}
+
+TEST_F(MainDlgInputTest, AChangeOfViewStyleLeavesTheListAsAFreshPaintShowsIt)
+{
+    for (int i = 0; i < 12; ++i) Folder.Make("page" + std::to_string(i) + ".html", "x");
+    List().RefreshList();
+    Select({"a.html", "page3.html"});
+    struct Style {
+        const char* Name;
+        TToolButton* TMainDlg::*Button;
+    };
+    const Style icon{"icon", &TMainDlg::IconTButton}, small{"small", &TMainDlg::SmallIconTButton},
+        list{"list", &TMainDlg::ListTButton}, report{"report", &TMainDlg::DetailTButton};
+    // From report, through every ordered pair of the four styles.
+    const Style order[] = {list, icon, small, report, icon, list, small, list, report, small, icon, report};
+    const char* from = "report";
+    for (const Style& to : order) {
+        const std::string step = std::string(from) + "-" + to.Name;
+        SCOPED_TRACE(step);
+        ClickToolButton(*Dialog, (*Dialog).*to.Button);
+        Pump();
+        const TPicture shown = Snapshot(List().Handle());
+        RedrawWindow(List().Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        const TPicture fresh = Snapshot(List().Handle());
+        Keep(shown, step + "-shown");
+        Keep(fresh, step + "-fresh");
+        EXPECT_TRUE(shown == fresh);
+        from = to.Name;
+    }
 }
 
 }  // namespace

@@ -615,3 +615,65 @@ TEST_F(SampleFormTest, TheComboBoxAndTheTreeFollowEachOther)
 }
 
 }  // namespace
+
+namespace {
+
+// A folder of the desktop has a fixed entry: renamed in the tree, that entry
+// names it anew and no second entry appears for it.
+TEST_F(SampleFormTest, AFixedEntryFollowsItsFoldersRenameInTheTree)
+{
+    char desktop[MAX_PATH] = "";
+    SHGetFolderPathA(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, SHGFP_TYPE_CURRENT, desktop);
+    const auto onDesktop = [&](const char* name) { return std::string(desktop) + "\\" + name; };
+    CreateDirectoryA(onDesktop("fixed-a").c_str(), nullptr);
+    struct Remove {
+        std::string Paths[2];
+        ~Remove()
+        {
+            for (const std::string& path : Paths) RemoveDirectoryA(path.c_str());
+        }
+    } remove{{onDesktop("fixed-a"), onDesktop("fixed-b")}};
+    Open();
+    TComboView* combo = Form->ComboView;
+    // The fixed entries of the desktop's folders with that name.
+    const auto fixedNamed = [&](const std::string& name) {
+        int count = 0;
+        for (int i = 0; i < combo->Items().Count(); ++i) {
+            std::string text;
+            if (TComboData* entry = combo->Entry(i); entry && entry->Level == 1) {
+                TPidl last(CopyLastItemID(entry->Pidl.get()));
+                GetDisplayName(DesktopFolder.Get(), last.get(), SHGDN_INFOLDER, text);
+            }
+            count += text == name ? 1 : 0;
+        }
+        return count;
+    };
+    const auto rename = [&](const char* name) {
+        SetFocus(Tree->Handle());
+        PostKey(Tree->Handle(), VK_F2);
+        Pump();
+        TypeIntoLabel(reinterpret_cast<HWND>(SendMessageA(Tree->Handle(), TVM_GETEDITCONTROL, 0, 0)), name);
+        ASSERT_TRUE(Exists(onDesktop(name)));
+    };
+    ASSERT_EQ(fixedNamed("fixed-a"), 1);
+
+    // Renamed on its drive's path (Wine's desktop renames none of its own
+    // items): its chain entry and its fixed entry both follow.
+    Tree->SelectPath(onDesktop("fixed-a"));
+    Pump();
+    const int count = combo->Items().Count();
+    const std::size_t chain = combo->ChainEntryCount();
+    rename("fixed-b");
+    EXPECT_EQ(fixedNamed("fixed-a"), 0);
+    EXPECT_EQ(fixedNamed("fixed-b"), 1);
+    EXPECT_EQ(combo->ChainEntryCount(), chain);
+    EXPECT_EQ(combo->Items().Count(), count);
+    // The chain's entry for it too.
+    TComboData* shown = combo->Entry(combo->ItemIndex());
+    ASSERT_NE(shown, nullptr);
+    std::string path;
+    GetDisplayName(DesktopFolder.Get(), shown->Pidl.get(), SHGDN_FORPARSING, path);
+    EXPECT_TRUE(SamePath(path, onDesktop("fixed-b")));
+}
+
+}  // namespace

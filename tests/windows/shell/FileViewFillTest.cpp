@@ -144,6 +144,27 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(FileViewFillTest, ItemsUnlikeTheirKindTeachItNothing)
+{
+    // With extensions hidden, as Windows has it: ".html" is shown whole,
+    // every other page without its extension, whichever the shell lists first.
+    HKEY key = nullptr;
+    RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Advanced", 0, nullptr,
+                    0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const auto hide = [key](DWORD value) {
+        RegSetValueExA(key, "HideFileExt", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+    };
+    hide(1);
+    TFixtureTree tree("FillUnlike");
+    for (const char* name : {".html", "a.html", "b.html", "z.html"}) tree.File(name, 10);
+    tree.Folder("plain");
+    tree.Folder("tools.{21EC2020-3AEA-1069-A2DD-08002B30309D}");
+    tree.Folder("zplain");
+    ExpectSameFill(tree.Path());
+    hide(0);
+    RegCloseKey(key);
+}
+
 TEST_F(FileViewFillTest, TheDesktopLooksAsWhenAskedAlone)
 {
     TPidl desktop;

@@ -92,7 +92,7 @@ TEST_F(FolderViewEditTest, TheRootCannotBeRenamed)
     EXPECT_EQ(SendMessageA(Tree->Handle(), TVM_GETEDITCONTROL, 0, 0), 0);
 }
 
-TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileClearsTheSelection)
+TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileChangesNothing)
 {
     const std::string japanese = Fixture.Folder("日本語");
     // A folder whose path is 255 characters long: the most a drop is read for.
@@ -102,12 +102,12 @@ TEST_F(FolderViewEditTest, ADroppedFolderIsSelectedAndADroppedFileClearsTheSelec
     ASSERT_TRUE(Exists(longest));
     struct Case {
         std::string Dropped;
-        std::string Selected;  // empty: no node
+        std::string Selected;
     } cases[] = {
         {Fixture.At("a\\inner"), Fixture.At("a\\inner")},
         {japanese, japanese},
         {longest, longest},
-        {Fixture.At("page.html"), ""},
+        {Fixture.At("page.html"), Fixture.Path()},  // no folder node: the selection stays
     };
     Open();
     for (const Case& test : cases) {

@@ -76,17 +76,22 @@ TEST_F(FolderViewTest, SelectPathTwoLevelsDownExpandsTheWayAndChangesOnce)
     EXPECT_EQ(Tree->PreviousNode(), Tree->Items().GetFirstNode());
 }
 
-TEST_F(FolderViewTest, SelectPathOfWhatIsNoFolderNodeClearsTheSelectionOnly)
+TEST_F(FolderViewTest, SelectPathOfWhatIsNoFolderNodeKeepsTheSelection)
 {
     Tree->SelectPath(Fixture.At("a"));
+    TTreeNode* selected = Tree->Selected();
     Changes.clear();
     const int fills = ListFills;
-    Tree->SelectPath(Fixture.At("file.html"));
-    ASSERT_EQ(Changes.size(), 1u);
-    EXPECT_EQ(Changes[0], nullptr);
-    EXPECT_EQ(Tree->Selected(), nullptr);
-    EXPECT_EQ(Tree->GetCurrentPath(), "");
-    EXPECT_TRUE(SamePath(Shown(), Fixture.At("a")));  // the list keeps its folder
+    // A file, and a folder made after its parent's children were read: the
+    // walk finds no node for either. Tree and list stay on the same folder.
+    CreateDirectoryA(Fixture.At("late").c_str(), nullptr);
+    for (const std::string& path : {Fixture.At("file.html"), Fixture.At("late")}) {
+        Tree->SelectPath(path);
+        EXPECT_EQ(Tree->Selected(), selected) << path;
+        EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a"))) << path;
+    }
+    EXPECT_TRUE(Changes.empty());
+    EXPECT_TRUE(SamePath(Shown(), Fixture.At("a")));
     EXPECT_EQ(ListFills, fills);
 }
 
@@ -232,11 +237,11 @@ TEST_F(FolderViewTest, DroppedItemsMoveTheTree)
     EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a\\b")));
     SendMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(Fixture.At("c\\full"))), 0);
     EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("c")));
-    // On the tree: a folder is selected, a file clears the selection.
+    // On the tree: a folder is selected, a file (no folder node) changes nothing.
     SendMessageA(Tree->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(Fixture.At("a"))), 0);
     EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a")));
     SendMessageA(Tree->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(DropOf(Fixture.At("file.html"))), 0);
-    EXPECT_EQ(Tree->Selected(), nullptr);
+    EXPECT_TRUE(SamePath(Tree->GetCurrentPath(), Fixture.At("a")));
     List->SetDropFiles(false);
     EXPECT_FALSE(GetWindowLongPtrA(List->Handle(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }

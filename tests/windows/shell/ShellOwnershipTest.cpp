@@ -49,8 +49,6 @@ TEST_F(ShellOwnershipTest, AHostsDeletionEventLeavesTheTreeFreeingItsNodes)
     EXPECT_EQ(Tree->PreviousNode(), nullptr) << "a deleted node stays the one to go back to";
     EXPECT_GE(heard, 1);
     EXPECT_EQ(deleting, heard);
-    Tree->SelectPath(Fixture.At("d\\x.html"));  // no node: the selection is cleared
-    EXPECT_EQ(Tree->CurrentNode(), nullptr);
     // TearDown checks that every node's list was freed.
 }
 

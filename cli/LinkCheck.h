@@ -1,0 +1,88 @@
+// The link check (--check): each link the rule reads is looked up as the bare
+// name it becomes, in the page's own folder, as that folder's listing has it.
+// Findings name the page and line as compilers do (PATH:LINE: message), so
+// editors and CI pick them up.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "conversion/FileStorePath.h"
+#include "conversion/LinkRule.h"
+
+// What a link's URL comes to once the rule has cut it.
+struct TLinkTarget {
+    enum class TKind {
+        NotLookedUp,  // another scheme (mailto:, javascript:), a place in the same page, an empty URL
+        Emptied,      // the rule leaves no name: "http://example.com/", "../dir/"
+        File,
+    } Kind = TKind::NotLookedUp;
+    // The name to look up, in UTF-8: fragment and query cut off, percent-encoding
+    // decoded. It lies in the new URL, or in `scratch` when it had to be decoded.
+    std::string_view Name;
+};
+// `url` as the page has it, `newUrl` as the rule leaves it; the page's text in
+// code page 932, or else UTF-8.
+TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932, std::string& scratch);
+// What the URL named before the cut: its path, so decoded, "." and ".."
+// resolved, so that "img/a.gif" and "./img/a.gif" are one path and "../img/a.gif" another.
+std::string PathOfLink(std::string_view url, bool codePage932);
+
+// Whether `name` matches the pattern: "*" any run of characters, "?" one byte,
+// ASCII letters in either case.
+bool MatchesNamePattern(std::string_view pattern, std::string_view name);
+
+class TLinkChecker {
+public:
+    // `ignored`: name patterns (as typed) that are not looked up: assets served from elsewhere.
+    TLinkChecker(const std::vector<std::string>& keys, const LeadBytes& lead, bool codePage932,
+                 const std::vector<std::string>& ignored);
+
+    // Checks the links of one page, whose content is `text`. A folder that
+    // can't be listed is reported to `FolderFailed` once, and its pages are not checked.
+    void CheckPage(const TFilePath& page, std::string_view text);
+    std::function<void(const TFilePath& folder, int systemError)> FolderFailed;
+
+    // The findings so far, one "PATH:LINE: message" line each, sorted by path and line.
+    std::string FindingsText() const;
+    std::size_t FindingCount() const { return FFindingCount; }
+    std::size_t FoldersListed() const { return FFolders.size(); }
+
+private:
+    struct TListing {
+        bool Read = false;
+        std::vector<std::string> Names;                           // sorted
+        std::vector<std::pair<std::string, std::string>> Folded;  // ASCII letters folded -> the name; sorted
+    };
+    struct TPageFindings {
+        std::string Path;
+        std::string Text;
+    };
+    struct TFirst {
+        std::string_view Url;
+        std::uint64_t Line;
+        std::string Path = {};  // PathOfLink(Url), once another link of the name needs it
+    };
+    const TListing& ListingOf(const TFilePath& folder);
+    bool Ignored(std::string_view name) const;
+    void Report(TPageFindings& page, std::uint64_t line, std::initializer_list<std::string_view> parts);
+
+    const std::vector<std::string> FKeys;
+    const LeadBytes FLead;
+    const bool FCodePage932;
+    std::vector<std::string> FIgnored;         // in UTF-8
+    std::map<std::string, TListing> FFolders;  // by the folder's path as it is read
+    std::vector<TPageFindings> FPages;         // the pages with findings, in the order checked
+    std::size_t FFindingCount = 0;
+    // One page's links by the name they become; the names that had to be
+    // decoded are kept in the arena while the page is checked.
+    std::unordered_map<std::string_view, TFirst> FFirstOfName;
+    std::deque<std::string> FNameArena;
+};
