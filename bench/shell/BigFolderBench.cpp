@@ -21,6 +21,11 @@
 
 namespace {
 
+class TCustomListViewForBench : public TCustomListView {
+public:
+    using TCustomListView::TCustomListView;
+};
+
 // A header click, as the list's own column-click notice makes it.
 class TBenchFileView : public TFileView {
 public:
@@ -126,6 +131,54 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
     }));
     const double emptyMove = Median(emptyMoves);
 
+    // Where the resident growth goes: the shell's item lists alone (and what
+    // the fill asks of each), and a plain list control holding as many items
+    // with texts like the file list's, caption only for every second one;
+    // measured first, before a freed heap can hide what they take.
+    double enumerated = 0, perItemCalls = 0, plain = 0;
+    {
+        const double start = Resident();
+        TComPtr<IShellFolder> shellFolder;
+        DesktopFolder->BindToObject(bigPidl.get(), nullptr, IID_IShellFolder, reinterpret_cast<void**>(&shellFolder));
+        TComPtr<IEnumIDList> items;
+        shellFolder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN, &items);
+        std::vector<TPidl> held;
+        LPITEMIDLIST next = nullptr;
+        ULONG fetched = 0;
+        while (items->Next(1, &next, &fetched) == S_OK) held.emplace_back(next);
+        enumerated = Resident() - start;
+        const double asked = Resident();
+        for (const TPidl& item : held) {
+            std::wstring name;
+            GetWideDisplayName(shellFolder.Get(), item.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, name);
+            LPCITEMIDLIST one = item.get();
+            SFGAOF attributes = SFGAO_FOLDER | SFGAO_LINK;
+            shellFolder->GetAttributesOf(1, &one, &attributes);
+            WIN32_FIND_DATAA find{};
+            SHGetDataFromIDListA(shellFolder.Get(), item.get(), SHGDFIL_FINDDATA, &find, sizeof find);
+        }
+        perItemCalls = Resident() - asked;
+    }
+    {
+        auto* bare = new TCustomListViewForBench(&host);
+        bare->SetParent(&host);
+        bare->SetViewStyle(TViewStyle::vsReport);
+        for (int c = 0; c < 4; ++c) bare->AddColumn();
+        bare->Handle();
+        const double start = Resident();
+        {
+            TUpdateLock<TListItems> lock(bare->Items());
+            for (int i = 0; i < pages; ++i) {
+                TListItems::TNewItem added;
+                added.Caption = "page" + std::to_string(i) + ".html";
+                if (i % 2) added.SubItems = {"       1KB", "HTML Document", "26/12/15 10:00"};
+                bare->Items().Add(std::move(added));
+            }
+        }
+        plain = Resident() - start;
+        delete bare;
+    }
+
     const double before = Resident();
     std::vector<double> fills, leaves, residents;
     double listed = 0;
@@ -183,6 +236,10 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
     std::printf("  F5:          %.3f s\n", refresh);
     std::printf("  memory:      resident +%.1f MB (%.0f bytes per item)\n", (listed - before) / mb,
                 (listed - before) / pages);
+    std::printf("  of which:    the shell's item lists alone +%.1f MB (asking each its name, attributes and find data "
+                "+%.1f MB more); a plain list control of as many items, every second with three sub-item texts, "
+                "+%.1f MB\n",
+                enumerated / mb, perItemCalls / mb, plain / mb);
     std::printf("  visits:      resident after leaving, first %.1f MB, last %.1f MB (growth %+.1f MB over %d visits)\n",
                 residents.front() / mb, residents.back() / mb, (residents.back() - residents.front()) / mb, visits);
     std::printf("  during a fill: a message sent 0.05 s in waited %.3f s\n", waited);
