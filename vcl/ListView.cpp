@@ -163,14 +163,10 @@ TListItem* TListItems::Add(TNewItem newItem)
     added->FCaption = std::move(newItem.Caption);
     added->FSubItems = std::move(newItem.SubItems);
     added->Data = newItem.Data;
-    // The control keeps no copy of the texts: it asks the item for those of
-    // the rows it draws (LVN_GETDISPINFO), which in a folder of a hundred
-    // thousand items saves their texts twice over. A text set later goes in
-    // as text, as before, so that the control notices the change.
     LVITEMA item{};
     item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE | LVIF_STATE;
     item.iItem = INT_MAX;  // behind the last
-    item.pszText = LPSTR_TEXTCALLBACKA;
+    item.pszText = const_cast<char*>(added->FCaption.c_str());
     item.iImage = newItem.ImageIndex;
     item.state = INDEXTOOVERLAYMASK(newItem.OverlayIndex);
     item.stateMask = LVIS_OVERLAYMASK;
@@ -185,7 +181,7 @@ TListItem* TListItems::Add(TNewItem newItem)
     for (std::size_t i = 0; i < added->FSubItems.size(); ++i) {
         LVITEMA text{};
         text.iSubItem = static_cast<int>(i) + 1;
-        text.pszText = LPSTR_TEXTCALLBACKA;
+        text.pszText = const_cast<char*>(added->FSubItems[i].c_str());
         FView->Perform(LVM_SETITEMTEXTA, added->FIndexHint, reinterpret_cast<LPARAM>(&text));
     }
     FView->Insert(added);
@@ -457,40 +453,10 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
     key = 0;
 }
 
-namespace {
-
-// Copies an item's text into the control's buffer (ANSI, or UTF-16 for a
-// notice in that form), cut to fit.
-void GiveText(LVITEMA& asked, const std::string& text, bool wide)
-{
-    if (!asked.pszText || asked.cchTextMax <= 0) return;
-    if (wide) {
-        auto* buffer = reinterpret_cast<wchar_t*>(asked.pszText);
-        const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), static_cast<int>(text.size()), buffer,
-                                                asked.cchTextMax - 1);
-        buffer[length > 0 ? length : 0] = L'\0';
-    } else {
-        lstrcpynA(asked.pszText, text.c_str(), asked.cchTextMax);
-    }
-}
-
-}  // namespace
-
 bool TCustomListView::CNNotify(NMHDR* header, LRESULT& result)
 {
     auto* view = reinterpret_cast<NMLISTVIEW*>(header);
     switch (header->code) {
-    case LVN_GETDISPINFOA:
-    case LVN_GETDISPINFOW: {
-        LVITEMA& asked = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
-        const auto* item = reinterpret_cast<const TListItem*>(asked.lParam);
-        if (!item || !(asked.mask & LVIF_TEXT)) return true;
-        static const std::string none;
-        const auto sub = static_cast<std::size_t>(asked.iSubItem);
-        GiveText(asked, sub == 0 ? item->FCaption : sub <= item->FSubItems.size() ? item->FSubItems[sub - 1] : none,
-                 header->code == LVN_GETDISPINFOW);
-        return true;
-    }
     case LVN_ITEMCHANGED:
         Change(view->iItem < 0 ? nullptr : reinterpret_cast<TListItem*>(view->lParam));
         return true;

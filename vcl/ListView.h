@@ -1,10 +1,9 @@
 // A list view over the common control: items with a caption, a data pointer,
 // an image, an overlay, sub-items and a selected state; columns; the four
 // view styles; multiple selection; a custom sort; column clicks and the
-// item-deletion notice. The control holds images and states; an item object
-// holds its data and its texts, which the control asks for as it draws (a
-// text changed later is also given to the control, which then notices the
-// change), so sorting by text needs no round trip to the control. Its
+// item-deletion notice. The control holds texts, images and states; an item
+// object holds its data and a copy of its texts, which every change of a text
+// goes through (so sorting by text needs no round trip to the control). Its
 // parent window must be a TWinControl, which reflects the control's
 // notifications back to it.
 #pragma once
