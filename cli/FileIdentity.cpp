@@ -5,7 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "conversion/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 #else
 #include <sys/stat.h>
 #endif

@@ -5,7 +5,7 @@
 
 #include "conversion/LinkData.h"
 #include "conversion/SystemCodePage.h"
-#include "conversion/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #ifndef _WIN32
 #include <fcntl.h>

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "conversion/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 #ifdef _WIN32
 #include <windows.h>

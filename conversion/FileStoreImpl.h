@@ -13,7 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "conversion/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 // An open file of this platform, closed when its owner goes.
 #ifdef _WIN32

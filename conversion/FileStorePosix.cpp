@@ -212,6 +212,12 @@ void TFileStoreWriter::TImpl::WriteAll(std::string_view bytes)
 
 void TFileStoreWriter::TImpl::Defer(TFileStoreBatch& deferred)
 {
+#ifdef __linux__
+    // Start the disk writing this content now, while the next pages are
+    // converted, so that the batch's sync finds little left to wait for. It
+    // only starts the writeback: the sync stays the one durability barrier.
+    ::sync_file_range(Temp.File.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
     if (!Temp.Close()) throw EFileError(TKind::WriteFailed, Path, errno);
     deferred.FEntries.push_back({.Path = Path, .Target = Target, .Temp = Temp.Path, .Read = Read, .Backup = Backup});
     Temp.HandedOn = true;  // the batch owns the temporary file now

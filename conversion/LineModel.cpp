@@ -1,7 +1,12 @@
 #include "conversion/LineModel.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 std::vector<std::string_view> SplitLines(std::string_view text)
 {
@@ -41,11 +46,133 @@ std::vector<std::string> MakeLinkKeys(const std::vector<std::string>& keywords)
 
 namespace {
 
+}  // namespace
+
+KeyEndFinder::KeyEndFinder(std::string_view text, const std::vector<std::string>& keys) : FText(text), FKeys(keys)
+{
+    // A key that holds a line break could match across lines: the search is for one line at a time.
+    FUsable = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](const std::string& k) {
+        return !k.empty() && k.back() == '=' && k.find_first_of("\r\n") == std::string::npos;
+    });
+    for (const std::string& key : keys) {
+        if (key.size() < 2) {
+            FEveryEquals = true;
+            continue;
+        }
+        const auto before = static_cast<unsigned char>(key[key.size() - 2]);
+        FCanPrecede[before] = true;
+        if (before >= 'A' && before <= 'Z') FCanPrecede[before + ('a' - 'A')] = true;
+    }
+    for (const std::string& key : keys) {
+        TKeyWords words;
+        // A lower-case letter in a key matches nothing (the text is compared
+        // upper-cased): the byte-by-byte compare says so.
+        words.Usable = std::endian::native == std::endian::little && key.size() <= 16 &&
+                       std::none_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+        for (std::size_t i = 0; words.Usable && i < key.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(key[key.size() - 1 - i]);
+            const bool letter = byte >= 'A' && byte <= 'Z';
+            const unsigned shift = 8 * (7 - i % 8);
+            words.Pattern[i / 8] |= static_cast<std::uint64_t>(letter ? byte | 0x20 : byte) << shift;
+            words.Fold[i / 8] |= static_cast<std::uint64_t>(letter ? 0x20 : 0) << shift;
+            words.Mask[i / 8] |= std::uint64_t{0xFF} << shift;
+        }
+        FWords.push_back(words);
+    }
+}
+
+bool KeyEndFinder::KeyEndsAt(std::size_t k, std::size_t eq) const
+{
+    const TKeyWords& words = FWords[k];
+    if (!words.Usable || eq < 15) return KeyEndsAtPlain(FKeys[k], eq);
+    std::uint64_t near = 0, far = 0;
+    std::memcpy(&near, FText.data() + eq - 7, 8);
+    std::memcpy(&far, FText.data() + eq - 15, 8);
+    return ((near | words.Fold[0]) & words.Mask[0]) == words.Pattern[0] &&
+           ((far | words.Fold[1]) & words.Mask[1]) == words.Pattern[1];
+}
+
+bool KeyEndFinder::AnyKeyEndsAt(std::size_t eq) const
+{
+    if (!FEveryEquals && (eq == 0 || !FCanPrecede[static_cast<unsigned char>(FText[eq - 1])])) return false;
+    for (std::size_t k = 0; k < FKeys.size(); ++k)
+        if (KeyEndsAt(k, eq)) return true;
+    return false;
+}
+
+bool KeyEndFinder::AnyKeyEndsAtPlain(std::size_t eq) const
+{
+    for (const std::string& key : FKeys)
+        if (KeyEndsAtPlain(key, eq)) return true;
+    return false;
+}
+
+bool KeyEndFinder::KeyEndsAtPlain(const std::string& key, std::size_t eq) const
+{
+    if (eq + 1 < key.size()) return false;
+    // From the "=" backwards: most "=" end another attribute, and the byte
+    // before them tells.
+    const char* end = FText.data() + eq + 1;
+    for (std::size_t i = 1; i <= key.size(); ++i) {
+        char c = end[-static_cast<std::ptrdiff_t>(i)];
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+        if (c != key[key.size() - i]) return false;
+    }
+    return true;
+}
+
+
+std::size_t KeyEndFinder::NextPlain(std::size_t from) const
+{
+    while (from < FText.size()) {
+        const void* hit = std::memchr(FText.data() + from, '=', FText.size() - from);
+        if (!hit) return std::string_view::npos;
+        const std::size_t eq = static_cast<const char*>(hit) - FText.data();
+        if (AnyKeyEndsAtPlain(eq)) return eq;
+        from = eq + 1;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t KeyEndFinder::Next(std::size_t from) const
+{
+#if defined(__SSE2__)
+    // Thirty-two bytes at a time, inline: a page has an "=" every few dozen
+    // bytes, too often for a library call per "=" to pay.
+    const char* text = FText.data();
+    const __m128i equals = _mm_set1_epi8('=');
+    const auto equalsAt = [&](std::size_t at) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+        return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, equals)));
+    };
+    for (; from + 32 <= FText.size(); from += 32) {
+        auto mask = equalsAt(from) | (equalsAt(from + 16) << 16);
+        while (mask != 0) {
+            const std::size_t eq = from + static_cast<std::size_t>(std::countr_zero(mask));
+            if (AnyKeyEndsAt(eq)) return eq;
+            mask &= mask - 1;
+        }
+    }
+    for (; from + 16 <= FText.size(); from += 16) {
+        auto mask = equalsAt(from);
+        while (mask != 0) {
+            const std::size_t eq = from + static_cast<std::size_t>(std::countr_zero(mask));
+            if (AnyKeyEndsAt(eq)) return eq;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    return NextPlain(from);
+}
+
+namespace {
+
 inline bool IsBreak(char c) { return c == '\r' || c == '\n'; }
 
-// Finds line breaks in increasing positions of [0, end): a memchr for each of
-// CR and LF, remembered until passed, so a text with no LF at all (or no CR)
-// is searched once, not once per line.
+// Finds line breaks in increasing positions of [0, end). On x86-64 a vector
+// search for either byte; elsewhere a memchr for each of CR and LF,
+// remembered until passed, so a text with no LF at all (or no CR) is searched
+// once, not once per line.
 class BreakFinder {
 public:
     BreakFinder(std::string_view text, std::size_t end) : FText(text), FEnd(end) {}
@@ -53,25 +180,46 @@ public:
     // Offset of the first CR or LF in [from, end), or end. `from` never decreases.
     std::size_t Next(std::size_t from)
     {
+#if defined(__SSE2__)
+        // Lines are short: one inline pass over both bytes, thirty-two bytes at
+        // a time, costs less than a library call per line.
+        const char* text = FText.data();
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const auto breaksAt = [&](std::size_t at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+            return static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, cr), _mm_cmpeq_epi8(bytes, lf))));
+        };
+        for (; from + 32 <= FEnd; from += 32) {
+            const unsigned mask = breaksAt(from) | (breaksAt(from + 16) << 16);
+            if (mask != 0) return from + static_cast<std::size_t>(std::countr_zero(mask));
+        }
+        for (; from < FEnd; ++from)
+            if (IsBreak(text[from])) return from;
+        return FEnd;
+#else
         if (Unknown(FNextLf, from)) FNextLf = Search('\n', from);
         if (Unknown(FNextCr, from)) FNextCr = Search('\r', from);
         return std::min(FNextLf, FNextCr);
+#endif
     }
 
 private:
+    std::string_view FText;
+    std::size_t FEnd;
+#if !defined(__SSE2__)
     std::size_t Search(char c, std::size_t from) const
     {
         if (from >= FEnd) return FEnd;
         const void* hit = std::memchr(FText.data() + from, c, FEnd - from);
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - FText.data()) : FEnd;
     }
-
-    std::string_view FText;
-    std::size_t FEnd;
     bool Unknown(std::size_t cached, std::size_t from) const { return cached == kUnknown || cached < from; }
     static constexpr std::size_t kUnknown = std::string_view::npos;
     std::size_t FNextLf = kUnknown;
     std::size_t FNextCr = kUnknown;
+#endif
 };
 
 // Offset just after the line break that starts at `at` (CR LF counts as one).
@@ -104,50 +252,42 @@ void WriteLinesCrlf(std::string_view text, TextWriter& writer)
     if (!text.empty() && !IsBreak(text.back())) writer.Write("\r\n");
 }
 
-// Finds, from `from` on, the start of the next keyword hit of any key, by the
-// keys' shared last byte "=" (each key ends with it). The hit need not start on
-// a character: the caller checks that within its line.
-class KeywordScanner {
-public:
-    KeywordScanner(std::string_view text, const std::vector<std::string>& keys) : FText(text), FKeys(keys)
-    {
-        FAllEndInEquals = !keys.empty() && std::all_of(keys.begin(), keys.end(), [](const std::string& k) {
-            return !k.empty() && k.back() == '=';
-        });
-    }
+// LinkCutAt, with the closing quote and the last "/" before it found sixteen
+// bytes at a time. The rule itself stays the plain one, which this must equal.
+LinkCut FastLinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
+{
+#if defined(__SSE2__)
+    std::size_t urlStart = hit + keyLength;
+    if (urlStart >= line.size()) return {};
+    urlStart += lead.IsLead(static_cast<unsigned char>(line[urlStart])) ? 2 : 1;
+    if (urlStart >= line.size()) return {};
 
-    // Offset of the end of the next hit (the "=") at or after `from`, or npos.
-    std::size_t NextHitLineCandidate(std::size_t from) const
-    {
-        if (!FAllEndInEquals) return from < FText.size() ? from : std::string_view::npos;
-        while (from < FText.size()) {
-            const void* hit = std::memchr(FText.data() + from, '=', FText.size() - from);
-            if (!hit) return std::string_view::npos;
-            const std::size_t eq = static_cast<const char*>(hit) - FText.data();
-            for (const std::string& key : FKeys) {
-                if (eq + 1 >= key.size() && EndsWithKey(eq + 1, key)) return eq;
-            }
-            from = eq + 1;
-        }
-        return std::string_view::npos;
+    constexpr std::size_t kNone = std::string_view::npos;
+    std::size_t lastSlash = kNone;
+    const auto cut = [&]() -> LinkCut {
+        if (lastSlash == kNone) return {};  // already a bare name
+        return {urlStart, lastSlash + 1 - urlStart};
+    };
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i slash = _mm_set1_epi8('/');
+    std::size_t at = urlStart;
+    for (; at + 16 <= line.size(); at += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.data() + at));
+        const auto quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, quote)));
+        auto slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, slash)));
+        if (quotes != 0) slashes &= (1u << std::countr_zero(quotes)) - 1;  // only those before the quote
+        if (slashes != 0) lastSlash = at + static_cast<std::size_t>(std::bit_width(slashes)) - 1;
+        if (quotes != 0) return cut();
     }
-
-private:
-    bool EndsWithKey(std::size_t end, const std::string& key) const
-    {
-        const char* p = FText.data() + end - key.size();
-        for (std::size_t i = 0; i < key.size(); ++i) {
-            char c = p[i];
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-            if (c != key[i]) return false;
-        }
-        return true;
-    }
-
-    std::string_view FText;
-    const std::vector<std::string>& FKeys;
-    bool FAllEndInEquals = false;
-};
+    const std::size_t close = line.find('"', at);
+    if (close == kNone) return {};  // no closing quote: the URL is empty
+    const std::size_t tailSlash = line.substr(at, close - at).rfind('/');
+    if (tailSlash != kNone) lastSlash = at + tailSlash;
+    return cut();
+#else
+    return LinkCutAt(line, hit, keyLength, lead);
+#endif
+}
 
 // Number of line breaks in [from, to), both ends line starts (CR LF is one).
 std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
@@ -171,44 +311,75 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
 {
     TextConversionResult result;
     if (keys.empty()) return result;
-    const KeywordScanner scanner(text, keys);
+    const KeyEndFinder finder(text, keys);
 
     BreakFinder lineEnds(text, text.size());
     std::size_t pending = 0;    // start of the lines not yet written (once writing began)
-    std::size_t looked = 0;     // start of the line after the last one looked at
     std::size_t lineNumber = 1;  // number of the line at `counted`
     std::size_t counted = 0;
     std::size_t nextKeepAlive = kKeepAliveEveryBytes;
     std::string line;
-    std::vector<std::size_t> hits;
+    const std::size_t keyCount = keys.size();
+    std::vector<std::size_t> hits(keyCount);
+    std::size_t* const hit = hits.data();
 
+    // Key ends are found ahead of the line being looked at; the first one past
+    // that line is kept for the next.
+    std::size_t next = finder.Usable() ? finder.Next(0) : 0;
     for (std::size_t from = 0;;) {
-        const std::size_t eq = scanner.NextHitLineCandidate(from);
-        if (eq == std::string_view::npos) break;
+        // Without the finder (an odd key), every line is looked at.
+        const std::size_t eq = finder.Usable() ? next : from;
+        if (eq == std::string_view::npos || eq >= text.size()) break;
         if (observer && eq >= nextKeepAlive) {
             observer->KeepAlive();
             nextKeepAlive = eq + kKeepAliveEveryBytes;
         }
-        // The line that holds the hit: back to the break before it (at most
-        // to the line after the last one looked at), on to the break after it.
-        std::size_t lineStart = eq;
-        while (lineStart > looked && !IsBreak(text[lineStart - 1])) --lineStart;
+        // The line that holds the hit runs on to the next break. Its start is
+        // looked for only when the line changes: until then, offsets count
+        // from `from`, the start of a line at or before it.
         const std::size_t lineEnd = lineEnds.Next(eq);
+        const std::string_view upToEnd = text.substr(0, lineEnd);
 
-        const std::string_view original = text.substr(lineStart, lineEnd - lineStart);
+        // The first match of each key on the line that starts on a character:
+        // the key ends on the line, in increasing order.
+        std::fill(hit, hit + keyCount, std::string_view::npos);
+        if (finder.Usable()) {
+            std::size_t missing = keyCount;
+            for (next = eq; next < lineEnd; next = finder.Next(next + 1)) {
+                for (std::size_t k = 0; k < keyCount && missing > 0; ++k) {
+                    if (hit[k] != std::string_view::npos || !finder.KeyEndsAt(k, next)) continue;
+                    const std::size_t at = next + 1 - keys[k].size();
+                    if (!StartsCharacter(text, at, lead, from)) continue;
+                    hit[k] = at;
+                    --missing;
+                }
+                if (missing == 0) {
+                    next = finder.Next(lineEnd);
+                    break;
+                }
+            }
+        } else {
+            const std::string_view line = upToEnd.substr(from);
+            for (std::size_t k = 0; k < keys.size(); ++k) {
+                const std::size_t at = FindKeyword(line, keys[k], lead);
+                if (at != std::string_view::npos) hit[k] = from + at;
+            }
+        }
+
         // Most lines with a keyword are already right: look at them in place,
         // and copy a line only from the key that first changes it.
         bool changed = false;
-        hits.resize(keys.size());
-        FindKeywords(original, keys.data(), keys.size(), lead, hits.data());
-        for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::size_t lineStart = from;
+        for (std::size_t k = 0; k < keyCount; ++k) {
             const std::string& key = keys[k];
             if (!changed) {
-                if (hits[k] == std::string_view::npos) continue;
-                const LinkCut cut = LinkCutAt(original, hits[k], key.size(), lead);
+                if (hit[k] == std::string_view::npos) continue;
+                const LinkCut cut = FastLinkCutAt(upToEnd, hit[k], key.size(), lead);
                 if (cut.Length == 0) continue;
-                line.assign(original);
-                line.erase(cut.Start, cut.Length);
+                lineStart = hit[k];
+                while (lineStart > from && !IsBreak(text[lineStart - 1])) --lineStart;
+                line.assign(text.substr(lineStart, lineEnd - lineStart));
+                line.erase(cut.Start - lineStart, cut.Length);
                 changed = true;
                 ++result.LinksRewritten;
             } else if (ConvertLinkLine(key, line, lead)) {
@@ -226,12 +397,12 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
             if (observer) {
                 lineNumber += CountLineBreaks(text, counted, lineStart);
                 counted = lineStart;
-                observer->LineChanged(lineNumber, original, line);
+                observer->LineChanged(lineNumber, text.substr(lineStart, lineEnd - lineStart), line);
                 observer->KeepAlive();
             }
             pending = SkipBreak(text, lineEnd);
         }
-        looked = from = SkipBreak(text, lineEnd);
+        from = SkipBreak(text, lineEnd);
         if (from >= text.size()) break;
     }
     if (result.Changed) WriteLinesCrlf(text.substr(pending), writer);

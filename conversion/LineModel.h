@@ -2,6 +2,7 @@
 // Portable: no platform headers.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,47 @@ std::string JoinLinesCrlf(const std::vector<std::string>& lines);
 
 // The search keys for a list of keywords: each keyword upper-cased, "=" appended.
 std::vector<std::string> MakeLinkKeys(const std::vector<std::string>& keywords);
+
+// Finds where link keys end in a text: the offsets of the "=" bytes at which
+// one of the keys ends, ASCII letters compared without regard to case. Whether
+// the key starts on a character is left to the caller, who knows the line.
+// On x86-64 it looks for "=" sixteen bytes at a time with vector compares.
+class KeyEndFinder {
+public:
+    KeyEndFinder(std::string_view text, const std::vector<std::string>& keys);
+
+    // Whether every key ends in "=" and holds no line break, which the search relies on.
+    bool Usable() const { return FUsable; }
+    // Offset of the first key end at or after `from`, or npos.
+    std::size_t Next(std::size_t from) const;
+    // The same, found with memchr "=" by "=": what Next must equal.
+    std::size_t NextPlain(std::size_t from) const;
+    // Whether key number `k` ends at the "=" at `eq`: a compare of whole words
+    // where the key fits in sixteen bytes.
+    bool KeyEndsAt(std::size_t k, std::size_t eq) const;
+    // The same, byte by byte.
+    bool KeyEndsAtPlain(const std::string& key, std::size_t eq) const;
+
+private:
+    bool AnyKeyEndsAt(std::size_t eq) const;
+    bool AnyKeyEndsAtPlain(std::size_t eq) const;
+
+    std::string_view FText;
+    const std::vector<std::string>& FKeys;
+    bool FUsable = false;
+    // The bytes that may come just before a key's "=", both cases of a letter:
+    // most "=" end another attribute, and this tells at once.
+    std::array<bool, 256> FCanPrecede{};
+    bool FEveryEquals = false;  // a key that is "=" alone
+    // Each key's last sixteen bytes as two words, as they lie in memory, the
+    // first ending at the "=": a text word matches where (word | Fold) & Mask
+    // equals Pattern (Fold sets the lower-case bit of each letter).
+    struct TKeyWords {
+        std::uint64_t Pattern[2]{}, Fold[2]{}, Mask[2]{};
+        bool Usable = false;  // sixteen bytes or fewer, and a little-endian machine
+    };
+    std::vector<TKeyWords> FWords;
+};
 
 // Receives the converted text, from its first byte, once a line has changed.
 class TextWriter {

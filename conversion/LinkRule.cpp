@@ -110,6 +110,14 @@ std::size_t FindKeyword(std::string_view line, std::string_view key, const LeadB
     return std::string_view::npos;
 }
 
+bool StartsCharacter(std::string_view text, std::size_t pos, const LeadBytes& lead, std::size_t from)
+{
+    if (!lead.Any()) return true;
+    std::size_t run = 0;
+    while (pos - run > from && lead.IsLead(static_cast<unsigned char>(text[pos - run - 1]))) ++run;
+    return run % 2 == 0;
+}
+
 LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes& lead)
 {
     const std::size_t hit = FindKeyword(line, key, lead);

@@ -41,6 +41,13 @@ std::string CutUrlToFileName(std::string_view url);
 std::size_t FindKeyword(std::string_view line, std::string_view key, const LeadBytes& lead,
                         std::size_t from = 0);
 
+// Whether offset `pos` of `text` starts a character, given that offset `from`
+// (a line's start, say) does. It looks back only over the lead bytes just
+// before `pos`: a byte that can't lead ends a character, and after it each
+// second byte of a run of lead bytes starts one. FindKeyword walks the line
+// forward instead; the two must agree.
+bool StartsCharacter(std::string_view text, std::size_t pos, const LeadBytes& lead, std::size_t from = 0);
+
 // What the rule cuts from a line: `length` bytes from `start` (the URL up to and
 // including its last "/"). Length 0: the line stays as it is.
 struct LinkCut {

@@ -33,7 +33,8 @@ public:
     // Copies the strings of `mask`; nullptr is ignored.
     void SetMask(const TStringList* mask);
     // The shell context menu shown for the selected items on a right-button
-    // release (and on the menu key); nullptr unlinks it.
+    // release (and on the menu key), never on the column header; nullptr
+    // unlinks it. After a command the list shows what it changed.
     TContextMenuEx* ContextMenu() const { return FContextMenu; }
     void SetContextMenu(TContextMenuEx* menu);
     // The drag source started for items dragged with the left button;
@@ -109,7 +110,16 @@ private:
     // first, and their count; no block when nothing is selected, when more
     // than a hand-over takes are, or when memory runs out.
     TPidl SelectedItemsBlock(int& count);
+    // Hands the selected items to the linked menu, then shows what its
+    // command changed in the folder.
     bool ShowContextMenuAt(POINT screenPoint);
+    // Reads the shown folder again, keeping the selection of the items that
+    // are still there.
+    void RereadFolder();
+    // After a rename: the item's file-system name, folder flag and size read anew.
+    void RereadFacts(TListItem* item);
+    // Drops an item whose file or folder went away behind the list's back.
+    bool DropIfGone(TListItem* item);
     // The menu key or Shift+F10: where the first selected item is, on the screen.
     POINT SelectedItemPoint();
 
@@ -124,9 +134,10 @@ private:
     TFolderView* FFolderView = nullptr;
     TContextMenuEx* FContextMenu = nullptr;
     TDropSourceEx* FDropSource = nullptr;
-    // Set when a right-button release showed the context menu: the control
-    // then sends no WM_CONTEXTMENU of its own.
-    bool FContextMenuShown = false;
+    // One right-button release while it is handled, and whether its menu was
+    // shown: the default handling's WM_CONTEXTMENU and MouseUp both ask for it.
+    bool FReleasing = false;
+    bool FReleaseMenuShown = false;
     TStringList FMask;
     bool FDropFiles = false;
     DWORD FTotalFileSize = 0;

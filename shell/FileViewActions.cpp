@@ -5,9 +5,12 @@
 
 #include <shellapi.h>
 
+#include <unordered_set>
 
+#include "shell/FileItem.h"
 #include "shell/FileTexts.h"
 #include "shell/FileView.h"
+#include "shell/FolderChanges.h"
 #include "shell/FolderView.h"
 #include "shell/ShellRename.h"
 #include "shell/ShellServices.h"
@@ -62,7 +65,7 @@ void TFileView::DblClick()
 {
     TCustomListView::DblClick();
     TListItem* item = Selected();
-    if (!item || !item->Data || !FShellFolder) return;
+    if (!item || !item->Data || !FShellFolder || DropIfGone(item)) return;
     if (FFolderView && OpensInTree(FShellFolder.Get(), DataOf(item))) {
         FFolderView->SelectChildFolder(DataOf(item));
         return;
@@ -94,10 +97,35 @@ void TFileView::Edit(TListItem* item, const std::string& text)
         if (opensInTree && FFolderView) FFolderView->RenameChildFolder(DataOf(item), renamed.get());
         FreePidl(item->Data);
         item->Data = renamed.release();
+        RereadFacts(item);
     }
     std::string name;
     GetDisplayName(folder, DataOf(item), SHGDN_NORMAL, name);
     item->SetCaption(name);
+}
+
+void TFileView::RereadFacts(TListItem* item)
+{
+    // What a host reaches the file by: its file-system name, kind and size
+    // under the new name.
+    TFileFacts& facts = static_cast<TFileItem*>(item)->Facts;
+    IShellFolder* folder = FShellFolder.Get();
+    LPCITEMIDLIST data = DataOf(item);
+    std::wstring parsingName;
+    GetWideDisplayName(folder, data, SHGDN_INFOLDER | SHGDN_FORPARSING, parsingName);
+    facts.WideName = LastWidePart(parsingName);
+    SFGAOF attributes = SFGAO_FOLDER;
+    facts.IsFolder = SUCCEEDED(folder->GetAttributesOf(1, &data, &attributes)) && (attributes & SFGAO_FOLDER);
+    const TPidl full(ConcatPidls(FFolderPidl.get(), data));
+    const std::wstring path = ParsingPathOf(full.get());
+    WIN32_FILE_ATTRIBUTE_DATA found{};
+    if (facts.IsFolder || !GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &found)) return;
+    const ULONGLONG size = (static_cast<ULONGLONG>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
+    FTotalFileSize64 += size - facts.Size;
+    FTotalFileSize += static_cast<DWORD>(size) - static_cast<DWORD>(facts.Size);
+    facts.Size = size;
+    facts.HasFindData = true;
+    facts.LastWrite = found.ftLastWriteTime;
 }
 
 TPidl TFileView::SelectedItemsBlock(int& count)
@@ -120,17 +148,47 @@ bool TFileView::ShowContextMenuAt(POINT screenPoint)
     int count = 0;
     TPidl block = SelectedItemsBlock(count);
     if (!block) return false;
+    const std::wstring path = ParsingPathOf(FFolderPidl.get());
+    const TFolderStamp before(path);
+    const unsigned changes = FFolderChanges;
     FContextMenu->ShowContextMenu(Handle(), FShellFolder.Get(), block.get(), count, screenPoint);
+    // What the command deleted, renamed or made is shown: the folder is read
+    // again, and the tree's node of it too.
+    if (FFolderChanges != changes || TFolderStamp(path).Matches(before)) return true;
+    RereadFolder();
+    if (FFolderView) FFolderView->RereadChildNodes(FFolderView->Selected());
+    return true;
+}
+
+void TFileView::RereadFolder()
+{
+    std::unordered_set<std::wstring> selected;
+    for (TListItem* item = Selected(); item; item = GetNextSelected(item)) selected.insert(WideFileName(item));
+    RefreshList();
+    if (selected.empty()) return;
+    for (int i = 0; i < Items().Count(); ++i) {
+        TListItem* item = Items()[i];
+        if (selected.count(WideFileName(item))) item->SetSelected(true);
+    }
+}
+
+bool TFileView::DropIfGone(TListItem* item)
+{
+    if (!ItemIsGone(FShellFolder.Get(), DataOf(item))) return false;
+    const bool folder = IsFolder(item);
+    // The control's deletion notice frees the item and its list.
+    Perform(LVM_DELETEITEM, static_cast<WPARAM>(item->Index()), 0);
+    if (folder && FFolderView) FFolderView->RereadChildNodes(FFolderView->Selected());
     return true;
 }
 
 void TFileView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
 {
     TCustomListView::MouseUp(button, shift, x, y);
-    if (button != TMouseButton::mbRight) return;
+    if (button != TMouseButton::mbRight || !FReleasing || FReleaseMenuShown) return;
     POINT at{x, y};
     ClientToScreen(Handle(), &at);
-    if (ShowContextMenuAt(at)) FContextMenuShown = true;
+    if (ShowContextMenuAt(at)) FReleaseMenuShown = true;
 }
 
 POINT TFileView::SelectedItemPoint()
@@ -149,14 +207,17 @@ POINT TFileView::SelectedItemPoint()
 bool TFileView::CNNotify(NMHDR* header, LRESULT& result)
 {
     switch (header->code) {
-    case NM_RCLICK:
-        FContextMenuShown = false;
+    case NM_RCLICK: {
+        FReleasing = true;
+        FReleaseMenuShown = false;
         TCustomListView::CNNotify(header, result);
-        if (!FContextMenuShown) return false;
+        const bool shown = FReleaseMenuShown;
+        FReleasing = false;
+        if (!shown) return false;
         // Shown: no WM_CONTEXTMENU follows.
-        FContextMenuShown = false;
         result = TRUE;
         return true;
+    }
     case LVN_BEGINDRAG: {
         // The press has selected the item under the cursor.
         int count = 0;
@@ -175,17 +236,33 @@ LRESULT TFileView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_DROPFILES: {
         // The tree moves to the folder that holds the first dropped item.
-        const std::string path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));
-        if (!path.empty() && FFolderView) FFolderView->SelectPath(path.substr(0, LastPartStart(path)));
+        const std::wstring path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));
+        if (!path.empty() && FFolderView) FFolderView->SelectDroppedPath(path.substr(0, path.size() - LastWidePart(path).size()));
         return 0;
     }
+    case WM_RBUTTONUP: {
+        // After a right drag the release arrives here: its default handling
+        // asks for the context menu, and it raises MouseUp. One menu for both.
+        FReleasing = true;
+        FReleaseMenuShown = false;
+        const LRESULT handled = TCustomListView::WndProc(message, wParam, lParam);
+        FReleasing = false;
+        return handled;
+    }
     case WM_CONTEXTMENU: {
+        // The column header's request is not for the items: it goes on to
+        // the parent as the default handling passes it.
+        if (reinterpret_cast<HWND>(wParam) != Handle()) break;
+        if (FReleasing && FReleaseMenuShown) return 0;
         // The menu key and Shift+F10 give no point: the menu opens at the
         // first selected item. Without a linked menu the message goes on to
         // the parent.
         const bool fromKeys = static_cast<short>(LOWORD(lParam)) == -1 && static_cast<short>(HIWORD(lParam)) == -1;
         const POINT at = fromKeys ? SelectedItemPoint() : POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-        if (ShowContextMenuAt(at)) return 0;
+        if (ShowContextMenuAt(at)) {
+            FReleaseMenuShown = FReleasing;
+            return 0;
+        }
         break;
     }
     default:

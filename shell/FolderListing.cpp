@@ -33,7 +33,8 @@ TFolderListing::TFolderListing(const std::wstring& path)
         if (name == L"." || name == L"..") continue;
         if (lstrcmpiW(name.c_str(), L"desktop.ini") == 0) FHasDesktopIni = true;
         FEntries.emplace(name, TEntry{entry.dwFileAttributes,
-                                      (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow});
+                                      (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
+                                      entry.ftLastWriteTime});
     } while (FindNextFileW(search.Get(), &entry));
 }
 

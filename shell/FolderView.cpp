@@ -277,7 +277,14 @@ void TFolderView::SelectPidl(LPCITEMIDLIST pidl)
 void TFolderView::SelectChildFolder(LPCITEMIDLIST item)
 {
     TUpdateLock<TTreeNodes> lock(Items());
-    SetSelected(FindChildNode(Selected(), item));
+    TTreeNode* child = FindChildNode(Selected(), item);
+    // A folder made after the node was read gets its node now; one that is
+    // not there leaves the selection as it is.
+    if (!child) {
+        RereadChildNodes(Selected());
+        child = FindChildNode(Selected(), item);
+    }
+    if (child) SetSelected(child);
 }
 
 std::string TFolderView::GetCurrentPath()
@@ -316,6 +323,8 @@ void TFolderView::Delete(TTreeNode* node)
     node->Data = nullptr;
     if (node == FCurrentNode) FCurrentNode = nullptr;
     if (node == FPreviousNode) FPreviousNode = nullptr;
+    if (node == FRelease.Node) FRelease.Node = nullptr;
+    if (node == FRightDragNode) FRightDragNode = nullptr;
     TCustomTreeView::Delete(node);
     if (OnDeleting && !DestroyingHandle()) OnDeleting(this, node);
 }

@@ -27,9 +27,10 @@ public:
     // The file list that shows the current folder; nullptr unlinks it.
     TFileView* FileView() const { return FFileView; }
     void SetFileView(TFileView* view);
-    // The shell context menu shown for the selected node on a right-button
-    // release (and on the menu key); nullptr unlinks it. Linking one makes a
-    // right click select the node under the cursor.
+    // The shell context menu shown for the node a right-button release was
+    // on (the selected node for the menu key); nullptr unlinks it. Linking
+    // one makes a right click select the node under the cursor. After a
+    // command the tree and the list show what it changed.
     TContextMenuEx* ContextMenu() const { return FContextMenu; }
     void SetContextMenu(TContextMenuEx* menu);
     // The drag source started for a node dragged with the left button;
@@ -61,8 +62,14 @@ public:
     // that was never read changes nothing: reading it gives the new name.
     void RenameChildFolder(LPCITEMIDLIST oldItem, LPCITEMIDLIST newItem);
     // Selects the child of the selected node that `item` names (a one-item
-    // list relative to the selected node's folder), or none.
+    // list relative to the selected node's folder), reading the node's
+    // children again when none is found; without one the selection stays.
     void SelectChildFolder(LPCITEMIDLIST item);
+    // Reads the children of a node whose children were read again, after a
+    // command may have changed them: nodes of folders that are gone are
+    // deleted (a selection on them moves to `node`), and new folders get
+    // nodes. A node never read changes nothing but its expand button.
+    void RereadChildNodes(TTreeNode* node);
 
     // The node that was selected before the current one (nullptr when none):
     // the file list goes back to it when it cannot read a folder.
@@ -105,9 +112,14 @@ private:
     void ShowChainInComboView(TTreeNode* node);
     // Tells a linked combo box that the folder of `oldFull` is now the node's.
     void RenameInComboView(LPCITEMIDLIST oldFull, TTreeNode* node);
-    // Shows the linked context menu for the selected node (not the root) at a
-    // screen point; false when there was nothing to show it for.
-    bool ShowContextMenuAt(POINT screenPoint);
+    // Shows the linked context menu for `node` (not the root) at a screen
+    // point, then shows what its command changed; false when there was
+    // nothing to show it for.
+    bool ShowContextMenuFor(TTreeNode* node, POINT screenPoint);
+    TTreeNode* NodeAtScreen(POINT screenPoint);
+    // Selects the folder of a dropped item's path; a path no node leads to
+    // changes nothing.
+    void SelectDroppedPath(const std::wstring& path);
     // The menu key or Shift+F10: where the selected node is, on the screen.
     POINT SelectedNodePoint();
     // The node's folder: the desktop for the root, else bound from its full list.
@@ -120,9 +132,16 @@ private:
     TComboView* FComboView = nullptr;
     TContextMenuEx* FContextMenu = nullptr;
     TDropSourceEx* FDropSource = nullptr;
-    // Set when a right-button release showed the context menu: the control
-    // then sends no WM_CONTEXTMENU of its own.
-    bool FContextMenuShown = false;
+    // One right-button release while it is handled: the node it is for, and
+    // whether its menu was shown (the default handling's WM_CONTEXTMENU and
+    // MouseUp both ask for it).
+    struct TRelease {
+        TTreeNode* Node = nullptr;
+        bool Active = false;
+        bool MenuShown = false;
+    } FRelease;
+    // The node a right drag began on, until the button's release.
+    TTreeNode* FRightDragNode = nullptr;
     TTreeNode* FCurrentNode = nullptr;
     TTreeNode* FPreviousNode = nullptr;
     bool FDropFiles = false;

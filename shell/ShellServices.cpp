@@ -77,15 +77,18 @@ int CompareItemIDs(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b)
     return static_cast<short>(HRESULT_CODE(result));
 }
 
-std::string TakeFirstDroppedPath(HDROP drop)
+std::wstring TakeFirstDroppedPath(HDROP drop)
 {
     struct Finish {
         HDROP Drop;
         ~Finish() { DragFinish(Drop); }
     } finish{drop};
-    if (DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0) == 0) return {};
-    char path[256] = "";
-    DragQueryFileA(drop, 0, path, sizeof path);
+    if (DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0) == 0) return {};
+    // The path at its real length, in UTF-16: names the ANSI code page cannot
+    // hold survive, and nothing is cut.
+    const UINT length = DragQueryFileW(drop, 0, nullptr, 0);
+    std::wstring path(length + 1, L'\0');
+    path.resize(DragQueryFileW(drop, 0, path.data(), length + 1));
     return path;
 }
 

@@ -30,9 +30,9 @@ int GetIconIndex(LPCITEMIDLIST pidl, UINT flags);
 // positive; -1 when the folder cannot compare them.
 int CompareItemIDs(IShellFolder* folder, LPCITEMIDLIST a, LPCITEMIDLIST b);
 
-// The first dropped item's path (at most 255 characters), or empty when the
+// The first dropped item's path (whatever its length), or empty when the
 // drop holds none; the drop is finished either way.
-std::string TakeFirstDroppedPath(HDROP drop);
+std::wstring TakeFirstDroppedPath(HDROP drop);
 
 // One factor (+1 or -1) per file-list column, shared by every file list; all 0
 // until the first list fills.

@@ -196,8 +196,13 @@ int TContextMenuEx::FindMenuItem(HMENU menu, const std::string& pattern, int pos
 {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
-        const UINT state = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
-        if (state == static_cast<UINT>(-1) || (state & (MF_GRAYED | MF_DISABLED | MF_SEPARATOR))) continue;
+        // Type and state apart: a submenu's state word carries its entry
+        // count where a separator's flag would be.
+        MENUITEMINFOA item{};
+        item.cbSize = sizeof item;
+        item.fMask = MIIM_FTYPE | MIIM_STATE;
+        if (!GetMenuItemInfoA(menu, static_cast<UINT>(i), TRUE, &item)) continue;
+        if ((item.fType & MFT_SEPARATOR) || (item.fState & (MFS_GRAYED | MFS_DISABLED))) continue;
         char text[255] = "";
         GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
         const char* found = std::strstr(text, pattern.c_str());

@@ -32,7 +32,9 @@ public:
     static constexpr int SendToMaxItems = 100;
     // A Send To choice runs the shell's copy command on the items first.
     static constexpr UINT SendToCopyId = 26;
-    static constexpr UINT LastShellId = 0x7FFF;
+    // The shell fills identifiers 1 to LastShellId: all below the Send To
+    // entries, so that no command of the shell is taken for one of them.
+    static constexpr UINT LastShellId = SendToFirstId - 1;
 
     explicit TContextMenuEx(TComponent* owner);
     ~TContextMenuEx() override;

@@ -1,10 +1,10 @@
-// Owning wrappers for the handles the component layer creates; the owner
-// itself is the portable core's, shared with its Windows file store.
+// Owning wrappers for the handles the component layer creates, on the one
+// handle owner that the file store and the converter use too.
 #pragma once
 
 #include <windows.h>
 
-#include "conversion/UniqueHandle.h"
+#include "base/UniqueHandle.h"
 
 struct TGdiObjectTraits {
     static void Close(HGDIOBJ object) { DeleteObject(object); }

@@ -117,4 +117,27 @@ TEST(ConvertText, EqualsTheLineModelOnRandomTexts)
     }
 }
 
+// The vector filter of the key-end search against the plain search, on texts
+// long enough for it, with keys of every kind: letters, a tail of a space and a
+// digit, the link keys, and a set with one key too short for the filter.
+TEST(KeyEndFinder, FindsWhatThePlainSearchFinds)
+{
+    const std::vector<std::vector<std::string>> keySets = {
+        kKeys, {"A-B=", "X 1="}, {"A-B=", "X 1=", "Q="}, {"HREF=", "SRC=", "ID=", "DATA-SRC=", "ALT="}};
+    const std::vector<std::string> pieces = {"href=", "HrEf=", "img src=", "Background=", "a-b=", "A-b=", "x 1=",
+                                             "X!1=", "q=", "Q=", "id=", "data-src=", "=", "==", "a", "\r\n",
+                                             "\x81=", "\xe0", "\xc8\xc5", "\x83="};
+    std::mt19937 random(2468);
+    for (const auto& keys : keySets) {
+        for (int round = 0; round < 3000; ++round) {
+            std::string text;
+            const int count = static_cast<int>(random() % 40);
+            for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+            const KeyEndFinder finder(text, keys);
+            for (std::size_t from = 0; from <= text.size(); ++from)
+                ASSERT_EQ(finder.Next(from), finder.NextPlain(from)) << testing::PrintToString(text) << " from " << from;
+        }
+    }
+}
+
 }  // namespace

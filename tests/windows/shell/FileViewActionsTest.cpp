@@ -2,6 +2,7 @@
 // dropped files, the hand-over of the selected items to a context menu and a
 // drag source, and the links to those components.
 #include "SampleFormFixture.h"
+#include "vcl/ViewSupport.h"
 
 namespace {
 
@@ -34,15 +35,24 @@ protected:
 
 TEST_F(FileViewActionsTest, RenamesAFileOrShowsItsNameAgain)
 {
-    Open();
-    TypeIntoLabel(EditCaptionOf("p1.html"), "renamed.html");
-    TListItem* item = ItemNamed("renamed.html");
-    ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->Caption(), "renamed.html");
-    EXPECT_TRUE(Exists(Fixture.At("renamed.html")));
-    EXPECT_FALSE(Exists(Fixture.At("p1.html")));
+    // A name whose full path passes the 259 characters a path can hold.
+    const std::string tooLong = std::string(MAX_PATH - Fixture.Path().size() - 6, 'n') + ".html";
+    for (bool withoutList : {false, true}) {
+        SCOPED_TRACE(withoutList ? "no new list" : "new list");
+        Open();
+        // Some shells rename without handing back the item's new list.
+        Desktop.RenameWithoutList = withoutList;
+        TypeIntoLabel(EditCaptionOf("p1.html"), "renamed.html");
+        Desktop.RenameWithoutList = false;
+        TListItem* item = ItemNamed("renamed.html");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->Caption(), "renamed.html");
+        EXPECT_TRUE(Exists(Fixture.At("renamed.html")));
+        EXPECT_FALSE(Exists(Fixture.At("p1.html")));
+        MoveFileA(Fixture.At("renamed.html").c_str(), Fixture.At("p1.html").c_str());
+    }
 
-    for (const char* refused : {"a:b", "p2.html"}) {
+    for (const std::string& refused : {std::string("a:b"), std::string("p2.html"), tooLong}) {
         SCOPED_TRACE(refused);
         TypeIntoLabel(EditCaptionOf("p3.html"), refused);
         TListItem* kept = ItemNamed("p3.html");
@@ -50,6 +60,33 @@ TEST_F(FileViewActionsTest, RenamesAFileOrShowsItsNameAgain)
         EXPECT_EQ(kept->Caption(), "p3.html");
         EXPECT_TRUE(Exists(Fixture.At("p3.html")));
     }
+}
+
+TEST_F(FileViewActionsTest, ARenamedItemHoldsItsNewFileNameAndSize)
+{
+    Fixture.File("one.html", 1);
+    Fixture.File("two.html", 2);
+    Open();
+    // What a host reaches files by: after one -> three and two -> one, the
+    // item named one.html is the file of two bytes.
+    TypeIntoLabel(EditCaptionOf("one.html"), "three.html");
+    TypeIntoLabel(EditCaptionOf("two.html"), "one.html");
+    TypeIntoLabel(EditCaptionOf("a"), "a2");
+    const struct {
+        const char* Name;
+        ULONGLONG Size;
+        bool Folder;
+    } expected[] = {{"one.html", 2, false}, {"three.html", 1, false}, {"a2", 0, true}};
+    for (const auto& want : expected) {
+        SCOPED_TRACE(want.Name);
+        TListItem* item = ItemNamed(want.Name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(List->WideFileName(item), WideOf(want.Name));
+        EXPECT_EQ(List->FileSize(item), want.Size);
+        EXPECT_EQ(List->IsFolder(item), want.Folder);
+    }
+    Form.reset();
+    MoveFileA(Fixture.At("a2").c_str(), Fixture.At("a").c_str());
 }
 
 TEST_F(FileViewActionsTest, ARenamedFolderRenamesItsNodeOnlyWhenTheNodeWasRead)
@@ -129,40 +166,55 @@ TEST_F(FileViewActionsTest, ADropMovesTheTreeToTheFolderOfTheFirstItem)
 {
     const std::string japanese = Fixture.Folder("日本語");
     const std::string japaneseFile = Fixture.File("日本語\\ページ.html", 1);
-    const std::string deep = Fixture.Folder("deep");
-    // A file whose path is 255 characters long: the most a drop is read for.
-    const std::string longFile = Fixture.File("deep\\" + std::string(255 - deep.size() - 1, 'f'));
-    ASSERT_EQ(longFile.size(), 255u);
+    // A folder whose path passes 255 bytes in the ANSI code page (its name is
+    // double-byte characters), and one whose name that code page cannot hold.
+    // Two levels, as a Linux name holds at most 255 bytes of UTF-8.
+    std::string kanji;
+    for (int i = 0; i < 80; ++i) kanji += "漢";
+    Fixture.Folder(kanji);
+    kanji += "\\" + kanji;
+    ASSERT_GT(Fixture.At(kanji).size(), 255u);
+    const std::string longFolder = Fixture.Folder(kanji);
+    const std::string longFile = Fixture.File(kanji + "\\x.html");
     ASSERT_TRUE(Exists(longFile));
+    const std::wstring umlaut = WideOf(Fixture.Path()) + L"\\\u00e4\u00f6";
+    ASSERT_TRUE(CreateDirectoryW(umlaut.c_str(), nullptr));
     struct Case {
-        std::string Dropped;
-        std::string Selected;
+        std::wstring Dropped;
+        std::wstring Selected;
     } cases[] = {
-        {Fixture.At("a\\x.html"), Fixture.At("a")},
-        {Fixture.At("a"), Fixture.Path()},  // a folder leads to the one that holds it
-        {japaneseFile, japanese},
-        {longFile, deep},
+        {WideOf(Fixture.At("a\\x.html")), WideOf(Fixture.At("a"))},
+        {WideOf(Fixture.At("a")), WideOf(Fixture.Path())},  // a folder leads to the one that holds it
+        {WideOf(japaneseFile), WideOf(japanese)},
+        {WideOf(longFile), WideOf(longFolder)},
+        {umlaut + L"\\x", umlaut},
     };
     Open();
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.Dropped);
-        Tree->SelectPath(Fixture.At("b"));
-        HDROP drop = MakeDrop({test.Dropped, Fixture.At("b")});
-        PostMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
-        Pump();
-        ASSERT_NE(Tree->Selected(), nullptr);
-        EXPECT_TRUE(SamePath(NodePath(Tree->Selected()), test.Selected));
-        EXPECT_TRUE(SamePath(ListFolder(), test.Selected));
-        EXPECT_EQ(GlobalSize(drop), 0u) << "the drop was not finished";
+        SCOPED_TRACE(testing::PrintToString(test.Dropped));
+        for (bool wide : {false, true}) {
+            // A program of ANSI texts cannot hand over a name the code page lacks.
+            if (!wide && test.Selected == umlaut) continue;
+            Tree->SelectPath(Fixture.At("b"));
+            HDROP drop = wide ? MakeWideDrop({test.Dropped, WideOf(Fixture.At("b"))})
+                              : MakeDrop({ViewText(test.Dropped.c_str(), true), Fixture.At("b")});
+            PostMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
+            Pump();
+            ASSERT_NE(Tree->Selected(), nullptr);
+            EXPECT_EQ(lstrcmpiW(WideNodePath(Tree->Selected()).c_str(), test.Selected.c_str()), 0)
+                << testing::PrintToString(WideNodePath(Tree->Selected()));
+            EXPECT_EQ(lstrcmpiW(WideListFolder().c_str(), test.Selected.c_str()), 0);
+            EXPECT_EQ(GlobalSize(drop), 0u) << "the drop was not finished";
+        }
     }
-
     // Without a tree the drop is only finished.
+    Tree->SelectPath(Fixture.At("b"));
     Tree->SetFileView(nullptr);
     HDROP drop = MakeDrop({Fixture.At("a\\x.html")});
     PostMessageA(List->Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
     Pump();
     EXPECT_EQ(GlobalSize(drop), 0u);
-    EXPECT_TRUE(SamePath(ListFolder(), deep));
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.At("b")));
 }
 
 TEST_F(FileViewActionsTest, TheSelectedItemsGoToTheContextMenuLastSelectedFirst)
@@ -199,6 +251,36 @@ TEST_F(FileViewActionsTest, TheSelectedItemsGoToTheContextMenuLastSelectedFirst)
     ASSERT_EQ(menu->Calls.size(), 2u);
     EXPECT_EQ(menu->Calls[1].Count, 3);
     EXPECT_EQ(Form->ContextMenus, 0);
+}
+
+TEST_F(FileViewActionsTest, TheColumnHeaderGetsNoItemMenu)
+{
+    Open();
+    auto* menu = new TMenuStandIn(Form.get());
+    List->SetContextMenu(menu);
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    Pump();
+    ASSERT_EQ(List->SelCount(), 1);
+    HWND header = reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETHEADER, 0, 0));
+    ASSERT_NE(header, nullptr);
+    RECT bounds{};
+    GetClientRect(header, &bounds);
+    PostRightClick(header, {bounds.left + 30, (bounds.top + bounds.bottom) / 2});
+    Pump();
+    EXPECT_TRUE(menu->Calls.empty());
+    EXPECT_EQ(Form->ContextMenus, 1) << "the host hears the request";
+}
+
+TEST_F(FileViewActionsTest, ARightDragOpensOneMenuAtMost)
+{
+    Open();
+    auto* menu = new TMenuStandIn(Form.get());
+    List->SetContextMenu(menu);
+    const POINT from = ItemPoint(ItemIndex("p3.html"));
+    PostRightDrag(List->Handle(), from, {from.x + 60, from.y + 60});
+    Pump();
+    EXPECT_LE(menu->Calls.size(), 1u);
+    EXPECT_EQ(menu->Calls.size() + Form->ContextMenus, 1u) << "one request, to the menu or to the host";
 }
 
 TEST_F(FileViewActionsTest, WithoutALinkedMenuTheRequestReachesTheParent)

@@ -60,6 +60,27 @@ protected:
         if (List->FolderPidl()) GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, path);
         return path;
     }
+    // The same in UTF-16, for names the ANSI code page cannot hold.
+    std::wstring WideNodePath(TTreeNode* node)
+    {
+        TPidl full = Tree->GetNodePidl(node);
+        std::wstring path;
+        if (full) GetWideDisplayName(DesktopFolder.Get(), full.get(), SHGDN_FORPARSING, path);
+        return path;
+    }
+    static std::wstring WideOf(const std::string& ansi)
+    {
+        std::wstring wide(ansi.size(), L'\0');
+        wide.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()),
+                                                                 wide.data(), static_cast<int>(wide.size()))));
+        return wide;
+    }
+    std::wstring WideListFolder()
+    {
+        std::wstring path;
+        if (List->FolderPidl()) GetWideDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, path);
+        return path;
+    }
     std::string NodePath(TTreeNode* node)
     {
         TPidl full = Tree->GetNodePidl(node);

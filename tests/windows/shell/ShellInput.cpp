@@ -81,28 +81,58 @@ void PostRightClick(HWND window, POINT point)
     PostMessageA(window, WM_RBUTTONUP, 0, PointParam(point));
 }
 
-void PostDrag(HWND window, POINT from, POINT to)
+namespace {
+
+void PostButtonDrag(HWND window, POINT from, POINT to, UINT down, UINT up, WPARAM held)
 {
     MoveCursorTo(window, from);
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(from));
+    PostMessageA(window, down, held, PointParam(from));
     const POINT half{(from.x + to.x) / 2, (from.y + to.y) / 2};
-    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, PointParam(half));
-    PostMessageA(window, WM_MOUSEMOVE, MK_LBUTTON, PointParam(to));
-    PostMessageA(window, WM_LBUTTONUP, 0, PointParam(to));
+    PostMessageA(window, WM_MOUSEMOVE, held, PointParam(half));
+    PostMessageA(window, WM_MOUSEMOVE, held, PointParam(to));
+    PostMessageA(window, up, 0, PointParam(to));
 }
+
+}  // namespace
+
+void PostDrag(HWND window, POINT from, POINT to)
+{
+    PostButtonDrag(window, from, to, WM_LBUTTONDOWN, WM_LBUTTONUP, MK_LBUTTON);
+}
+
+void PostRightDrag(HWND window, POINT from, POINT to)
+{
+    PostButtonDrag(window, from, to, WM_RBUTTONDOWN, WM_RBUTTONUP, MK_RBUTTON);
+}
+
+namespace {
+
+template <typename TChar>
+HDROP DropOf(const std::vector<std::basic_string<TChar>>& paths, BOOL wide)
+{
+    std::basic_string<TChar> names;
+    for (const auto& path : paths) names += path + TChar(0);
+    names += TChar(0);
+    const std::size_t bytes = names.size() * sizeof(TChar);
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + bytes);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = wide;
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), bytes);
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+}  // namespace
 
 HDROP MakeDrop(const std::vector<std::string>& paths)
 {
-    std::string names;
-    for (const std::string& path : paths) names += path + '\0';
-    names += '\0';
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
-    auto* drop = static_cast<DROPFILES*>(GlobalLock(memory));
-    drop->pFiles = sizeof(DROPFILES);
-    drop->fWide = FALSE;
-    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
+    return DropOf(paths, FALSE);
+}
+
+HDROP MakeWideDrop(const std::vector<std::wstring>& paths)
+{
+    return DropOf(paths, TRUE);
 }
 
 void TMenuStandIn::ShowContextMenu(HWND handle, IShellFolder* folder, LPCITEMIDLIST pidls, int count, POINT point)

@@ -25,10 +25,14 @@ void PostDoubleClick(HWND window, POINT point);
 void PostRightClick(HWND window, POINT point);
 // Presses the left button at `from`, moves to `to` with it held, releases it.
 void PostDrag(HWND window, POINT from, POINT to);
+// The same with the right button.
+void PostRightDrag(HWND window, POINT from, POINT to);
 
 // A drop of those paths (ANSI), as another program hands it over; the
 // receiver frees it.
 HDROP MakeDrop(const std::vector<std::string>& paths);
+// The same with UTF-16 paths, as a program of wide texts hands them over.
+HDROP MakeWideDrop(const std::vector<std::wstring>& paths);
 
 // What a view handed over: the items' full parsing names (the folder joined
 // to each item, in block order), the count, the window and the point.

@@ -158,7 +158,11 @@ public:
     {
         ++FCalls["SetNameOf"];
         const HRESULT result = FReal->SetNameOf(owner, pidl, name, flags, out);
-        if (SUCCEEDED(result) && out) TrackHandedOut(*out);
+        if (SUCCEEDED(result) && out && FDesktop.RenameWithoutList) {
+            CoTaskMemFree(*out);
+            *out = nullptr;
+        }
+        if (SUCCEEDED(result) && out && *out) TrackHandedOut(*out);
         return result;
     }
 

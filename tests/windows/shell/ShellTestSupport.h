@@ -75,6 +75,9 @@ public:
     std::function<bool(const std::string& path)> Refuse;
     // A folder whose parsing name this accepts cannot be bound from the desktop.
     std::function<bool(const std::string& path)> RefuseBind;
+    // Renames report success without handing back the item's new list, as
+    // some shells' folders do.
+    bool RenameWithoutList = false;
 
 private:
     TComPtr<IShellFolder> FReal;

@@ -22,10 +22,10 @@ public:
     TTestMenu& operator=(const TTestMenu&) = delete;
     HMENU Get() const { return FMenu; }
     void Add(const char* text, UINT flags = MF_STRING, UINT id = 1) { AppendMenuA(FMenu, flags, id, text); }
-    HMENU AddSubmenu(const char* text, UINT flags = 0)
+    HMENU AddSubmenu(const char* text, UINT flags = 0, int entries = 1)
     {
         HMENU submenu = CreatePopupMenu();
-        AppendMenuA(submenu, MF_STRING, 999, "(仮)");
+        for (int i = 0; i < entries; ++i) AppendMenuA(submenu, MF_STRING, 999 + i, "(仮)");
         AppendMenuA(FMenu, MF_POPUP | flags, reinterpret_cast<UINT_PTR>(submenu), text);
         return submenu;
     }
@@ -119,6 +119,18 @@ TEST(FindMenuItemTest, FindsEnabledItemsByBytePositionOfTheFirstOccurrence)
     for (const auto& c : cases)
         EXPECT_EQ(TContextMenuEx::FindMenuItem(menu.Get(), c.Pattern, c.Position), c.Expected)
             << c.Pattern << " at " << c.Position;
+}
+
+TEST(FindMenuItemTest, FindsASubmenuWhateverItsNumberOfEntries)
+{
+    // A submenu's state carries its entry count above the flags: 8 to 15
+    // entries must not read as a separator.
+    for (int entries : {0, 1, 8, 9, 15, 16, 100}) {
+        TTestMenu menu;
+        menu.Add("開く(&O)");
+        menu.AddSubmenu("送る(&N)", 0, entries);
+        EXPECT_EQ(TContextMenuEx::FindMenuItem(menu.Get(), "(&N)", 5), 2) << entries << " entries";
+    }
 }
 
 TEST(FindMenuItemTest, OnlyUnusableItemsAndEmptyMenusGiveMinusOne)
@@ -232,11 +244,11 @@ TEST_F(ContextMenuExTest, ChosenIdentifierReachesTheShellAsItsOffset)
     const struct {
         WORD Key;
         UINT_PTR Verb;
-    } cases[] = {{'O', 0}, {'C', 25}, {'T', 1524}};
+    } cases[] = {{'O', 0}, {'C', 25}, {'T', 1523}};
     for (const auto& c : cases) {
         TStandInFolder folder(Items.FolderRef());
-        // Without a Send To submenu, 1525 is the shell's like any other identifier.
-        TStandInMenu shellMenu({{0, "開く(&O)"}, {25, "コピー(&C)"}, {1524, "その他(&T)"}});
+        // 1524, the highest identifier the shell is given, is its own like any other.
+        TStandInMenu shellMenu({{0, "開く(&O)"}, {25, "コピー(&C)"}, {1523, "その他(&T)"}});
         folder.Menu = &shellMenu;
         Show(&folder, {"a.txt"}, {c.Key});
 
@@ -291,6 +303,23 @@ TEST_F(ContextMenuExTest, SendToChoiceCopiesTheItemsThenSendsToTheChosenEntry)
 
     EXPECT_EQ(shellMenu.Verbs, std::vector<UINT_PTR>{25});
     EXPECT_EQ(Menu.SentTo, std::vector<int>{1});
+}
+
+TEST_F(ContextMenuExTest, TheShellsCommandsStayBelowTheSendToEntries)
+{
+    SendToFiles.Make("first.txt", "");
+    const TSendToFolder redirect(SendToFiles.Path());
+    TStandInFolder folder(Items.FolderRef());
+    // A shell with many extensions fills identifiers up to the last it is
+    // given: one at 1525 would be taken for the first Send To entry.
+    TStandInMenu shellMenu({{0, "開く(&O)"}, {40, "送る(&N)", MF_STRING, true}, {1524, "拡張(&T)"}});
+    folder.Menu = &shellMenu;
+    Show(&folder, {"a.txt"}, {'T', VK_ESCAPE});
+
+    ASSERT_EQ(shellMenu.QueryLast.size(), 1u);
+    EXPECT_LT(shellMenu.QueryLast[0], TContextMenuEx::SendToFirstId);
+    EXPECT_TRUE(shellMenu.Verbs.empty());
+    EXPECT_TRUE(Menu.SentTo.empty());
 }
 
 TEST_F(ContextMenuExTest, FailedCopyOfASendToChoiceSendsNothing)

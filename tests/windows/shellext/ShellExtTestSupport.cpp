@@ -149,11 +149,13 @@ HRESULT TStandInMenu::QueryInterface(REFIID iid, void** object)
     return E_NOINTERFACE;
 }
 
-HRESULT TStandInMenu::QueryContextMenu(HMENU menu, UINT index, UINT first, UINT, UINT flags)
+HRESULT TStandInMenu::QueryContextMenu(HMENU menu, UINT index, UINT first, UINT last, UINT flags)
 {
     QueryFlags.push_back(flags);
+    QueryLast.push_back(last);
     UINT highest = 0;
     for (const TMenuEntry& entry : FEntries) {
+        if (first + entry.Offset > last) continue;
         UINT_PTR id = first + entry.Offset;
         UINT itemFlags = entry.Flags | MF_BYPOSITION;
         if (entry.Submenu) {

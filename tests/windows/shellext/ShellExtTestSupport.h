@@ -59,7 +59,8 @@ struct TMenuEntry {
     bool Submenu = false;  // a popup holding one placeholder entry
 };
 
-// A context menu of the test's own: fills the given entries, records every
+// A context menu of the test's own: fills the given entries that fit below
+// the last identifier allowed, as a shell's menu does, records every
 // command and every menu message it is handed, answers InvokeCommand with
 // `InvokeResult`.
 class TStandInMenu final : public IContextMenu3 {
@@ -73,6 +74,7 @@ public:
     std::vector<CMINVOKECOMMANDINFO> Infos;
     std::vector<UINT> Messages;  // menu messages forwarded
     std::vector<UINT> QueryFlags;
+    std::vector<UINT> QueryLast;  // the highest identifier each fill was allowed
     LONG References() const { return FRefs; }
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
