@@ -250,9 +250,9 @@ void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSepar
         // The directory's own entry is the truer one where the shell's item
         // data is incomplete. A folder that is not in it (the desktop also
         // shows folders of other directories) is looked at alone.
-        const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName);
+        const TFolderListing::TEntry* entry = listing.Find(pending.Facts.WideName);
         const DWORD* fileAttributes =
-            entry ? &entry->dwFileAttributes : (found && !isFolder ? &find.dwFileAttributes : nullptr);
+            entry ? &entry->Attributes : (found && !isFolder ? &find.dwFileAttributes : nullptr);
         kinds.Describe(item, parsingName.substr(LastPartStart(parsingName)), pending.Facts.WideName, isFolder,
                        fileAttributes, icon, look);
     }
@@ -271,9 +271,8 @@ void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSepar
         pending.Facts.LastWrite = find.ftLastWriteTime;
         // Some shells keep only the low 32 bits of a size in the item: the
         // directory's own entry has all of it.
-        if (const WIN32_FIND_DATAW* entry = listing.Find(pending.Facts.WideName))
-            if (entry->nFileSizeLow == find.nFileSizeLow)
-                pending.Facts.Size = (static_cast<ULONGLONG>(entry->nFileSizeHigh) << 32) | entry->nFileSizeLow;
+        if (const TFolderListing::TEntry* entry = listing.Find(pending.Facts.WideName))
+            if (static_cast<DWORD>(entry->Size) == find.nFileSizeLow) pending.Facts.Size = entry->Size;
         FTotalFileSize64 += pending.Facts.Size;
     }
     added.SubItems = {isFolder ? std::string() : sizeText, std::move(look.TypeName), dateText};

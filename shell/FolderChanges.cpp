@@ -27,10 +27,9 @@ TFolderStamp::TFolderStamp(const std::wstring& path)
     for (const auto& [name, entry] : listing.Entries()) {
         std::uint64_t hash = 14695981039346656037ull;
         Mix(hash, name.data(), name.size() * sizeof(wchar_t));
-        Mix(hash, &entry.dwFileAttributes, sizeof entry.dwFileAttributes);
-        Mix(hash, &entry.nFileSizeHigh, sizeof entry.nFileSizeHigh);
-        Mix(hash, &entry.nFileSizeLow, sizeof entry.nFileSizeLow);
-        Mix(hash, &entry.ftLastWriteTime, sizeof entry.ftLastWriteTime);
+        Mix(hash, &entry.Attributes, sizeof entry.Attributes);
+        Mix(hash, &entry.Size, sizeof entry.Size);
+        Mix(hash, &entry.LastWrite, sizeof entry.LastWrite);
         // A sum: the order of the entries does not count.
         FDigest += hash;
         ++FEntries;

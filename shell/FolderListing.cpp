@@ -32,11 +32,13 @@ TFolderListing::TFolderListing(const std::wstring& path)
         const std::wstring name = entry.cFileName;
         if (name == L"." || name == L"..") continue;
         if (lstrcmpiW(name.c_str(), L"desktop.ini") == 0) FHasDesktopIni = true;
-        FEntries.emplace(name, entry);
+        FEntries.emplace(name, TEntry{entry.dwFileAttributes,
+                                      (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
+                                      entry.ftLastWriteTime});
     } while (FindNextFileW(search.Get(), &entry));
 }
 
-const WIN32_FIND_DATAW* TFolderListing::Find(const std::wstring& name) const
+const TFolderListing::TEntry* TFolderListing::Find(const std::wstring& name) const
 {
     const auto found = FEntries.find(name);
     return found == FEntries.end() ? nullptr : &found->second;

@@ -1,7 +1,8 @@
-// A file-system folder's own directory, read in one pass: the find data of
-// every entry by its name. Reading it costs about as much as a few shell
-// calls, and it holds what the shell's per-item find data lacks under some
-// shells (sizes past 4 GiB).
+// A file-system folder's own directory, read in one pass: the attributes,
+// size and last-write time of every entry by its name (a few bytes each: a
+// folder may hold a hundred thousand). Reading it costs about as much as a few
+// shell calls, and it holds what the shell's per-item find data lacks under
+// some shells (sizes past 4 GiB).
 #pragma once
 
 #include <windows.h>
@@ -21,15 +22,20 @@ public:
     // listing).
     explicit TFolderListing(const std::wstring& path);
 
+    struct TEntry {
+        DWORD Attributes;
+        ULONGLONG Size;
+        FILETIME LastWrite;
+    };
     // The entry with exactly that name, or nullptr.
-    const WIN32_FIND_DATAW* Find(const std::wstring& name) const;
+    const TEntry* Find(const std::wstring& name) const;
     bool Empty() const { return FEntries.empty(); }
     // Whether the folder holds a desktop.ini (letter case ignored).
     bool HasDesktopIni() const { return FHasDesktopIni; }
     // Every entry by its name, in no particular order.
-    const std::unordered_map<std::wstring, WIN32_FIND_DATAW>& Entries() const { return FEntries; }
+    const std::unordered_map<std::wstring, TEntry>& Entries() const { return FEntries; }
 
 private:
     bool FHasDesktopIni = false;
-    std::unordered_map<std::wstring, WIN32_FIND_DATAW> FEntries;
+    std::unordered_map<std::wstring, TEntry> FEntries;
 };

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BigFolderBench.h"
 #include "ShellTestSupport.h"
 #include "shell/FolderListing.h"
 #include "shell/ShView.h"
@@ -257,6 +258,9 @@ int StartUp(int rounds, int desktopFiles)
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "big")
+        return BigFolderBench(argc > 2 ? std::atoi(argv[2]) : 100000, argc > 3 ? std::atoi(argv[3]) : 10,
+                              argc > 4 ? argv[4] : "");
     if (argc > 1 && std::string(argv[1]) == "startup") {
         INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
         InitCommonControlsEx(&controls);

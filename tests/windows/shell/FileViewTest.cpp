@@ -36,6 +36,31 @@ TEST_F(FileViewTest, EmptyMaskListsEverythingHiddenIncludedInNameOrder)
     EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
 }
 
+// The control shows the items' texts in both string forms, and a text changed later.
+TEST_F(FileViewTest, ControlShowsTheItemsTextsAsTheyChange)
+{
+    TFixtureTree tree("CellTexts");
+    tree.File("\x93\xfa\x96\x7b\x8c\xea.html", 5);  // 日本語.html
+    Show(tree.Path());
+    ASSERT_EQ(List->Items().Count(), 1);
+    TListItem* item = List->Items()[0];
+    ASSERT_FALSE(item->SubItems().empty());
+    EXPECT_EQ(CellText(0, 0), item->Caption());
+    EXPECT_EQ(CellText(0, 2), item->SubItems()[1]);
+
+    wchar_t wide[64] = L"";
+    LVITEMW asked{};
+    asked.pszText = wide;
+    asked.cchTextMax = 64;
+    SendMessageW(List->Handle(), LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&asked));
+    EXPECT_EQ(std::wstring(wide).substr(0, 3), L"\u65e5\u672c\u8a9e");
+
+    item->SetCaption("renamed");
+    item->SetSubItem(1, "another type");
+    EXPECT_EQ(CellText(0, 0), "renamed");
+    EXPECT_EQ(CellText(0, 2), "another type");
+}
+
 TEST_F(FileViewTest, MaskKeepsMatchingExtensionsAndEveryFolder)
 {
     TFixtureTree tree("ListMask");
