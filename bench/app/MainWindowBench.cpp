@@ -20,6 +20,7 @@
 
 #include "app/Main.h"
 #include "app/VariDec.h"
+#include "bench/BenchClock.h"
 #include "conversion/ConvDisp.h"
 #include "conversion/LinkData.h"
 #include "shell/FileView.h"
@@ -29,21 +30,6 @@
 #include "vcl/StringList.h"
 
 namespace {
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    const double start = Now();
-    work();
-    return Now() - start;
-}
 
 double Median(std::vector<double> values)
 {
@@ -179,10 +165,10 @@ double CancelLatency(const std::string& folder, int pages)
         Sleep(300);
         HWND button = FindWindowExA(dialog, nullptr, "Button", "中止(&C)");
         if (!button) return;
-        const double start = Now();
+        const double start = BenchNow();
         PostMessageA(button, BM_CLICK, 0, 0);
-        while (IsWindowEnabled(button) && IsWindow(button) && Now() - start < 5) Sleep(0);
-        latency = Now() - start;
+        while (IsWindowEnabled(button) && IsWindow(button) && BenchNow() - start < 5) Sleep(0);
+        latency = BenchNow() - start;
     });
     WindowRun(folder, pages);
     clicker.join();

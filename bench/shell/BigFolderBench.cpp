@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "bench/BenchClock.h"
 #include "shell/ShView.h"
 #include "vcl/Application.h"
 #include "vcl/ViewSupport.h"
@@ -32,21 +33,6 @@ public:
     using TFileView::TFileView;
     void ClickColumn(int column) { ColClick(column); }
 };
-
-double Now()
-{
-    LARGE_INTEGER frequency, counter;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Seconds(const std::function<void()>& work)
-{
-    const double start = Now();
-    work();
-    return Now() - start;
-}
 
 // This process's resident bytes (Wine reports no private bytes).
 double Resident()
@@ -73,10 +59,10 @@ double Latency(HWND window, double delay, const std::function<void()>& work)
     std::atomic<double> waited{-1};
     std::thread asker([&] {
         Sleep(static_cast<DWORD>(delay * 1000));
-        const double sent = Now();
+        const double sent = BenchNow();
         DWORD_PTR answer = 0;
         SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &answer);
-        waited = Now() - sent;
+        waited = BenchNow() - sent;
     });
     work();
     while (waited < 0) {

@@ -13,6 +13,7 @@
 
 #include "BigFolderBench.h"
 #include "ShellTestSupport.h"
+#include "bench/BenchClock.h"
 #include "shell/FolderListing.h"
 #include "shell/ShView.h"
 #include "vcl/ViewSupport.h"
@@ -24,16 +25,6 @@ class TCustomListViewForBench : public TCustomListView {
 public:
     using TCustomListView::TCustomListView;
 };
-
-double Seconds(const std::function<void()>& work)
-{
-    LARGE_INTEGER frequency, start, end;
-    QueryPerformanceFrequency(&frequency);
-    QueryPerformanceCounter(&start);
-    work();
-    QueryPerformanceCounter(&end);
-    return static_cast<double>(end.QuadPart - start.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 TComPtr<IShellFolder> Bind(LPCITEMIDLIST pidl)
 {
