@@ -5,18 +5,9 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "base/UniqueHandle.h"
+#include "base/SystemHandles.h"
 #else
 #include <sys/stat.h>
-#endif
-
-#ifdef _WIN32
-namespace {
-struct TFileTraits {
-    static HANDLE None() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE file) { CloseHandle(file); }
-};
-}  // namespace
 #endif
 
 std::optional<TFileKey> FileKeyOf(const TFilePath& path)
@@ -24,7 +15,7 @@ std::optional<TFileKey> FileKeyOf(const TFilePath& path)
 #ifdef _WIN32
     // No access asked for: the identity of a file another program holds, or
     // that we may not read, is still known. Backup semantics open a folder too.
-    const TUniqueHandle<HANDLE, TFileTraits> file(
+    const TFileHandle file(
         CreateFileW(path.Wide().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info;

@@ -5,7 +5,7 @@
 
 #include "conversion/LinkData.h"
 #include "conversion/SystemCodePage.h"
-#include "base/UniqueHandle.h"
+#include "base/SystemHandles.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -47,11 +47,7 @@ TFilePath Join(const TFilePath& folder, const std::string& name)
 #endif
 
 #ifdef _WIN32
-struct TFolderTraits {
-    static HANDLE None() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE search) { FindClose(search); }
-};
-using TFolderHandle = TUniqueHandle<HANDLE, TFolderTraits>;
+using TFolderHandle = TFindHandle;
 #else
 struct TFolderTraits {
     static void Close(DIR* dir) { closedir(dir); }

@@ -2,7 +2,7 @@
 
 #include <cerrno>
 
-#include "base/UniqueHandle.h"
+#include "base/SystemHandles.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,10 +40,6 @@ std::string FromWide(const std::wstring& wide, UINT codePage)
     return text;
 }
 
-struct TFindTraits {
-    static HANDLE None() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE find) { FindClose(find); }
-};
 #else
 struct TDirTraits {
     static void Close(DIR* dir) { closedir(dir); }
@@ -85,7 +81,7 @@ bool ReadFolderNames(const TFilePath& folder, std::vector<std::string>& names, i
 {
 #ifdef _WIN32
     WIN32_FIND_DATAW data;
-    const TUniqueHandle<HANDLE, TFindTraits> find(FindFirstFileW((folder.Wide() + L"*").c_str(), &data));
+    const TFindHandle find(FindFirstFileW((folder.Wide() + L"*").c_str(), &data));
     if (!find) {
         error = static_cast<int>(GetLastError());
         return error == ERROR_FILE_NOT_FOUND;

@@ -13,22 +13,7 @@
 #include <unistd.h>
 #endif
 
-#include "base/UniqueHandle.h"
-
-// An open file of this platform, closed when its owner goes.
-#ifdef _WIN32
-struct TFileHandleTraits {
-    static HANDLE None() { return INVALID_HANDLE_VALUE; }
-    static void Close(HANDLE file) { CloseHandle(file); }
-};
-using TFileHandle = TUniqueHandle<HANDLE, TFileHandleTraits>;
-#else
-struct TFileHandleTraits {
-    static int None() { return -1; }
-    static void Close(int fd) { ::close(fd); }
-};
-using TFileHandle = TUniqueHandle<int, TFileHandleTraits>;
-#endif
+#include "base/SystemHandles.h"
 
 // The temporary file that holds the new content: its name and, while it is
 // written, its open handle. Going out of scope closes it and removes it unless

@@ -1,15 +1,6 @@
 #include "shell/FolderListing.h"
 
-#include "vcl/Handles.h"
-
-namespace {
-
-struct TFindTraits {
-    static void Close(HANDLE search) { FindClose(search); }
-};
-using TFindHandle = TUniqueHandle<HANDLE, TFindTraits>;
-
-}  // namespace
+#include "base/SystemHandles.h"
 
 bool IsFileSystemPath(const std::wstring& path)
 {
