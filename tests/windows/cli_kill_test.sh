@@ -18,28 +18,37 @@ mv "$dir/page.html" "$dir/new.html"
 cmp -s "$dir/old.html" "$dir/new.html" && { echo "the page did not change"; exit 1; }
 
 # Killed while the new content is being written (as soon as its temporary
-# file shows): the system removes that file with the process.
+# file shows): the system removes that file with the process. A kill that
+# comes only after the whole new content is written may find the file in the
+# moment between the removal of its deletion mark and the rename, and leave it
+# whole beside the old page; that kill did not come while writing.
 failures=0 seen=0
 for i in $(seq 6); do
   cp "$dir/old.html" "$dir/page.html"
   "$HREFMEND_WINE" "$exe" -q "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 &
   pid=$!
   while kill -0 "$pid" 2>/dev/null && ! compgen -G "$dir/hmd*.tmp" >/dev/null; do :; done
+  hit=0
   if compgen -G "$dir/hmd*.tmp" >/dev/null; then
-    seen=$((seen + 1))
+    hit=1
     sleep 0.02
   fi
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
   # The Wine server closes a killed process's files a moment after it dies.
-  for t in $(seq 100); do compgen -G "$dir/hmd*.tmp" >/dev/null || break; sleep 0.02; done
+  for t in $(seq 250); do compgen -G "$dir/hmd*.tmp" >/dev/null || break; sleep 0.02; done
+  # A kill after the rename finds the page new: not one while writing either.
+  cmp -s "$dir/page.html" "$dir/new.html" && hit=0
   for f in "$dir"/hmd*.tmp; do
     [ -e "$f" ] || continue
-    if cmp -s "$dir/page.html" "$dir/old.html"; then
+    if cmp -s "$f" "$dir/new.html"; then
+      hit=0
+    elif cmp -s "$dir/page.html" "$dir/old.html"; then
       echo "FAIL kill $i while writing: left ${f##*/}"; failures=$((failures + 1))
     fi
     rm -f "$f"
   done
+  seen=$((seen + hit))
 done
 [ "$seen" -gt 0 ] || { echo "FAIL no kill came while the new content was written"; failures=$((failures + 1)); }
 
