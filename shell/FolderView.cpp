@@ -6,6 +6,7 @@
 
 #include "shell/ComboView.h"
 #include "shell/FileView.h"
+#include "shell/FolderChanges.h"
 #include "shell/ItemKinds.h"
 #include "shell/ShellServices.h"
 #include "vcl/Cursor.h"
@@ -307,12 +308,25 @@ void TFolderView::Change(TTreeNode* node)
 
 void TFolderView::NotifyLinkedViews(TTreeNode* node)
 {
-    if (!node || FBusy) return;
+    if (!node || FBusy || DroppedAsGone(node)) return;
     TPidl full = GetNodePidl(node);
     if (full && FFileView) FFileView->SetFolderPidl(full.get());
     // A list that could not read the folder has sent the tree back already,
     // and the combo box heard of that: it must not show this folder now.
     if (full && FComboView && Selected() == node) FComboView->ShowFolderChain(full.get());
+}
+
+bool TFolderView::DroppedAsGone(TTreeNode* node)
+{
+    // A folder that went away behind the tree's back: its level is read again,
+    // which moves the selection to its parent and takes its node away, so the
+    // list shows the parent instead of an empty folder that is not there.
+    TTreeNode* parent = node->Parent();
+    if (!parent || !node->Data) return false;
+    TComPtr<IShellFolder> folder = NodeFolder(parent);
+    if (!folder || !ItemIsGone(folder.Get(), DataOf(node))) return false;
+    RereadChildNodes(parent);
+    return Selected() != node;
 }
 
 void TFolderView::Delete(TTreeNode* node)

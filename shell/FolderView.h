@@ -109,6 +109,8 @@ private:
     friend class TComboView;
     friend class TFileView;
     void NotifyLinkedViews(TTreeNode* node);
+    // Takes away the node of a folder no longer on disk; true when it went.
+    bool DroppedAsGone(TTreeNode* node);
     // Tells a linked combo box of the node's folder after a rename.
     void ShowChainInComboView(TTreeNode* node);
     // Tells a linked combo box that the folder of `oldFull` is now the node's.

@@ -55,6 +55,17 @@ protected:
         PostKey(window, key);
         Pump(300);
     }
+    // Removes a folder of the fixture from disk once the tree shows its node,
+    // and gives the node's point.
+    void RemoveFolderBehindTheTree(const char* name, POINT& at)
+    {
+        TTreeNode* fixture = Tree->Selected();
+        fixture->Expand(false);
+        TTreeNode* node = Child(fixture, name);
+        ASSERT_NE(node, nullptr);
+        at = NodePoint(node);
+        RemoveDirectoryA(Fixture.At(name).c_str());
+    }
     // Deletes the list's item through the shell's menu.
     void DeleteListItem(const std::string& name)
     {
@@ -135,11 +146,8 @@ TEST_F(ShellMenuCommandTest, AFolderGoneBehindTheTreeIsDroppedWhenRightClicked)
     auto* menu = new TMenuStandIn(Form.get());
     Tree->SetContextMenu(menu);
     TTreeNode* fixture = Tree->Selected();
-    fixture->Expand(false);
-    TTreeNode* c = Child(fixture, "c");
-    ASSERT_NE(c, nullptr);
-    const POINT at = NodePoint(c);
-    RemoveDirectoryA(Fixture.At("c").c_str());
+    POINT at{};
+    ASSERT_NO_FATAL_FAILURE(RemoveFolderBehindTheTree("c", at));
     PostRightClick(Tree->Handle(), at);
     Pump();
     EXPECT_TRUE(menu->Calls.empty());
@@ -147,6 +155,21 @@ TEST_F(ShellMenuCommandTest, AFolderGoneBehindTheTreeIsDroppedWhenRightClicked)
     EXPECT_NE(Child(fixture, "b"), nullptr);
     EXPECT_EQ(Tree->Selected(), fixture);
     EXPECT_TRUE(SamePath(ListFolder(), Fixture.Path()));
+}
+
+TEST_F(ShellMenuCommandTest, AFolderGoneBehindTheTreeIsDroppedWhenClicked)
+{
+    Open();
+    TTreeNode* fixture = Tree->Selected();
+    POINT at{};
+    ASSERT_NO_FATAL_FAILURE(RemoveFolderBehindTheTree("c", at));
+    PostLeftClick(Tree->Handle(), at);
+    Pump();
+    EXPECT_EQ(Child(fixture, "c"), nullptr) << "the list could not read it: its node goes";
+    EXPECT_NE(Child(fixture, "b"), nullptr);
+    EXPECT_EQ(Tree->Selected(), fixture);
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.Path()));
+    EXPECT_NE(ItemIndex("p1.html"), -1);
 }
 
 TEST_F(ShellMenuCommandTest, AFolderMadeAfterTheTreeReadItsParentOpensWhenDoubleClicked)
