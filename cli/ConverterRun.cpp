@@ -16,8 +16,13 @@
 
 namespace {
 
-// New contents go in place in batches, one disk flush for each batch.
+// New contents go in place in batches, one disk flush for each batch, on a
+// thread of their own while the next pages are converted. A batch is handed
+// over once it holds kBatchFiles contents (waiting for the one before it), or
+// sooner, from kEagerFiles, when the one before it is in place already: the
+// disk is kept busy, and little is left to put in place after the last page.
 constexpr std::size_t kBatchFiles = 256;
+constexpr std::size_t kEagerFiles = 32;
 
 // Milliseconds on a clock that only goes forward. (<chrono> is kept out: its
 // texts do not compile in the program's code page.)
@@ -106,7 +111,8 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
         Convert(files[i]);
-        if (FDeferred.Pending() >= kBatchFiles) CommitBatch();
+        const std::size_t pending = FDeferred.Pending();
+        if (pending >= kBatchFiles || (pending >= kEagerFiles && !FCommitter.Busy())) HandOverBatch();
     }
     CommitBatch();
     ClearProgress();
@@ -143,15 +149,27 @@ void TConverterRun::Convert(const TFilePath& file)
     }
 }
 
+void TConverterRun::HandOverBatch()
+{
+    ReportPlaced(FCommitter.Start(FDeferred));
+    FPlacing = std::move(FWaiting);
+    FWaiting.clear();
+}
+
 void TConverterRun::CommitBatch()
 {
-    // One outcome per waiting change, in the same order.
-    const std::vector<TFileStoreBatch::TOutcome> outcomes = FDeferred.CommitAll();
+    HandOverBatch();
+    ReportPlaced(FCommitter.Finish());
+}
+
+// One outcome per change handed over, in the same order.
+void TConverterRun::ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes)
+{
     for (const TFileStoreBatch::TOutcome& outcome : outcomes)
         if (outcome.Error) ReportFailure(DescribeFailure(*outcome.Error));
-    for (std::size_t i = 0; i < FWaiting.size(); ++i)
-        if (i >= outcomes.size() || !outcomes[i].Error) ReportChanged(FWaiting[i]);
-    FWaiting.clear();
+    for (std::size_t i = 0; i < FPlacing.size(); ++i)
+        if (i >= outcomes.size() || !outcomes[i].Error) ReportChanged(FPlacing[i]);
+    FPlacing.clear();
 }
 
 void TConverterRun::ReportChanged(const TChange& change)

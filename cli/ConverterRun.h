@@ -33,7 +33,7 @@ public:
     void ConvertAll(const std::vector<TFilePath>& files);
     // Converts one file; its new content may wait for the batch.
     void Convert(const TFilePath& file);
-    // Puts the waiting new contents in place and reports them.
+    // Puts every waiting new content in place and reports them.
     void CommitBatch();
     void PrintSummary() const;
     // With --check: the links reported, sorted by path and line, and their count.
@@ -46,6 +46,8 @@ private:
         std::string Path;
         FileConversionResult Result;
     };
+    void HandOverBatch();
+    void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
     void ReportChanged(const TChange& change);
     void ReportFailure(const std::string& text);
     void ShowProgress(std::size_t done, std::size_t total);
@@ -59,6 +61,8 @@ private:
     TFileStoreBytes FBuffer;
     TFileStoreBatch FDeferred;
     std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
+    TFileStoreCommitter FCommitter;
+    std::vector<TChange> FPlacing;  // one for each content FCommitter was handed last, in its order
     TRunTotals FTotals;
     std::unique_ptr<TLinkChecker> FChecker;  // with --check
     bool FProgressEnabled;

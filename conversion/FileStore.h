@@ -8,6 +8,8 @@
 //                     by one rename, so the name always holds one whole content.
 //   TFileStoreBatch   new contents whose flush and rename are deferred, so that
 //                     many files share one disk round trip.
+//   TFileStoreCommitter  puts one batch in place on a thread of its own while
+//                     the caller fills the next.
 //
 // What a deferred commit means on each platform:
 //   POSIX    Commit(&batch) closes the temporary file unflushed and hands it to
@@ -106,6 +108,7 @@ public:
 
 private:
     friend class TFileStoreWriter;
+    friend class TFileStoreCommitter;
     struct TEntry {
         std::string Path;    // as the caller named it
         std::string Target;  // the file replaced
@@ -114,6 +117,33 @@ private:
         std::string Backup;                 // where the old content is kept; empty: nowhere
     };
     std::vector<TEntry> FEntries;
+};
+
+// Puts batches in place on a thread of its own, one batch at a time, so that
+// the next pages are read and converted while the disk takes the last ones
+// (on Windows, where a batch is always empty, there is nothing to wait for and
+// no thread). A batch handed over is in the same state as one given to
+// CommitAll: every old file whole until its new content takes its place.
+class TFileStoreCommitter {
+public:
+    TFileStoreCommitter();
+    ~TFileStoreCommitter();  // waits for the batch in hand; what it did not put in place is removed
+    TFileStoreCommitter(const TFileStoreCommitter&) = delete;
+    TFileStoreCommitter& operator=(const TFileStoreCommitter&) = delete;
+
+    // Whether the batch handed over last is still being put in place.
+    bool Busy() const;
+    // Waits for the batch handed over before (its outcomes are given back),
+    // then takes over `batch`'s pending contents, leaving `batch` empty, and
+    // starts putting them in place.
+    std::vector<TFileStoreBatch::TOutcome> Start(TFileStoreBatch& batch);
+    // Waits for the batch handed over last and gives its outcomes, as
+    // CommitAll does (none when there is none); passes on what CommitAll raised.
+    std::vector<TFileStoreBatch::TOutcome> Finish();
+
+private:
+    struct TState;
+    std::unique_ptr<TState> FState;
 };
 
 // A TextWriter whose text replaces the content of one existing file on Commit.

@@ -70,25 +70,34 @@ TFileIdentity IdentityOf(const struct stat& st)
 
 // Raises unless `target` may take a new content now: it has `names` names (a
 // backup made as a second name counts) and, when `read` is given, is still the
-// file that was read.
-void CheckReplaceable(const std::string& target, const std::string& shown, const std::optional<TFileIdentity>& read,
-                      nlink_t names)
+// file that was read. Gives back the file found there, held open.
+TFileHandle CheckReplaceable(const std::string& target, const std::string& shown, const std::optional<TFileIdentity>& read,
+                             nlink_t names)
 {
+    TFileHandle old(::open(target.c_str(), O_PATH | O_CLOEXEC));
     struct stat st {};
-    if (::stat(target.c_str(), &st) != 0) throw EFileError(TKind::OpenWrite, shown, errno);
+    if (!old || ::fstat(old.Get(), &st) != 0) throw EFileError(TKind::OpenWrite, shown, errno);
     if (read && IdentityOf(st) != *read) throw EFileError(TKind::OpenWrite, shown, std::string(kChangedSinceReadReason));
     if (st.st_nlink > names) throw EFileError(TKind::OpenWrite, shown, ManyNamesReason(st.st_nlink - names + 1));
+    return old;
 }
 
 // Keeps the old content (when `backup` is given), checks the page, and renames
 // the new content onto it. On failure the page is as it was and the backup
 // made for it is gone.
+//
+// The replaced file is held open across the rename and let go after it: the
+// rename then frees nothing, and the old file's blocks are freed when it is
+// closed, outside the rename. (Freed within the rename, they are freed under
+// the folder's lock, and where the file system discards freed blocks at once
+// each such rename waits for the disk while every other rename in the folder
+// waits for it.)
 void PutInPlace(const std::string& temp, const std::string& target, const std::string& shown,
                 const std::optional<TFileIdentity>& read, const std::string& backup)
 {
     const TBackupKind kind = backup.empty() ? TBackupKind::None : MakeBackup(target, backup, shown);
     try {
-        CheckReplaceable(target, shown, read, kind == TBackupKind::Link ? 2 : 1);
+        const TFileHandle old = CheckReplaceable(target, shown, read, kind == TBackupKind::Link ? 2 : 1);
         if (::rename(temp.c_str(), target.c_str()) != 0) throw EFileError(TKind::OpenWrite, shown, errno);
     } catch (const EFileError&) {
         if (kind != TBackupKind::None) ::unlink(backup.c_str());

@@ -285,6 +285,45 @@ TEST(ConverterRun, FileIsChangedOnlyOnceItsNewContentIsInPlace)
     rmdir(folder.c_str());
 }
 
+// Enough pages for several batches, each put in place while the next pages
+// are converted: every page changed once, reported once, in the order given.
+TEST(ConverterRun, ManyPagesGoInPlaceInBatchesAndAreReportedInOrder)
+{
+    TTempFolder folder;
+    std::vector<TFilePath> pages;
+    for (int i = 0; i < 600; ++i) {
+        pages.emplace_back(folder.Write("p" + std::to_string(1000 + i) + ".html",
+                                        "<a href=\"d/" + std::to_string(i) + ".html\">\n<p>same</p>\n"));
+        if (i % 3 == 0)  // one page in three needs no change
+            pages.emplace_back(folder.Write("s" + std::to_string(1000 + i) + ".html", "<a href=\"x.html\">\r\n"));
+    }
+    CliOptions options;
+    std::FILE* out = std::tmpfile();
+    {
+        TConverterRun run(options, out, stderr);
+        run.ConvertAll(pages);
+        EXPECT_EQ(run.Totals().Changed, 600u);
+        EXPECT_EQ(run.Totals().Failed, 0u);
+    }
+    std::rewind(out);
+    std::string expected, reported;
+    for (int i = 0; i < 600; ++i)
+        expected += "changed " + folder.Path + "/p" + std::to_string(1000 + i) + ".html (1 link)\n";
+    for (int c; (c = std::fgetc(out)) != EOF;) reported += static_cast<char>(c);
+    std::fclose(out);
+    EXPECT_EQ(reported, expected);
+    std::size_t names = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path)) {
+        ++names;
+        const std::string name = entry.path().filename().string();
+        if (name[0] != 'p') continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(text, "<a href=\"" + std::to_string(std::stoi(name.substr(1)) - 1000) + ".html\">\r\n<p>same</p>\r\n");
+    }
+    EXPECT_EQ(names, 800u);  // no temporary file left
+}
+
 }  // namespace
 
 namespace {

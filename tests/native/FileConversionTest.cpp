@@ -416,6 +416,55 @@ TEST_F(FileConversionTest, ALargeBatchKeepsItsOrderAndItsChecks)
     EXPECT_EQ(FolderNames(), names);  // no temporary file and no backup of a refused page
 }
 
+// A batch put in place on the committer's thread while the next one is
+// filled: each batch's outcomes come back with the next hand-over or with
+// Finish, in the order handed over, and a page saved by another program while
+// its batch waited is still refused.
+TEST_F(FileConversionTest, TheCommitterPutsOneBatchInPlaceWhileTheNextIsFilled)
+{
+    TFileStoreBatch deferred;
+    const TConversionContext context{.Deferred = &deferred};
+    const auto fill = [&](const std::string& prefix) {
+        std::vector<std::string> pages;
+        for (int i = 0; i < 20; ++i) {
+            pages.push_back(Make(prefix + std::to_string(i) + ".html", "<a href=\"d/" + prefix + ".html\">"));
+            ConvertFileInPlace(pages.back(), kKeys, LeadBytes::CodePage932(), context);
+        }
+        std::ofstream(pages[5], std::ios::binary) << "saved meanwhile";
+        return pages;
+    };
+    const auto expectPlaced = [&](const std::vector<TFileStoreBatch::TOutcome>& outcomes,
+                                  const std::vector<std::string>& pages, const std::string& prefix) {
+        ASSERT_EQ(outcomes.size(), pages.size());
+        for (std::size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_EQ(outcomes[i].Path, pages[i]);
+            EXPECT_EQ(outcomes[i].Error.has_value(), i == 5) << i;
+            EXPECT_EQ(Read(pages[i]), i == 5 ? "saved meanwhile" : "<a href=\"" + prefix + ".html\">\r\n");
+        }
+    };
+
+    TFileStoreCommitter committer;
+    EXPECT_TRUE(committer.Start(deferred).empty());  // nothing pending, nothing started
+    const std::vector<std::string> first = fill("a");
+    EXPECT_TRUE(committer.Start(deferred).empty());
+    EXPECT_EQ(deferred.Pending(), 0u);
+    const std::vector<std::string> second = fill("b");
+    expectPlaced(committer.Start(deferred), first, "a");
+    expectPlaced(committer.Finish(), second, "b");
+    EXPECT_FALSE(committer.Busy());
+    EXPECT_TRUE(committer.Finish().empty());
+    EXPECT_EQ(FolderNames().size(), 40u);  // no temporary file left
+
+    // A committer that goes away with a batch in hand puts it in place first.
+    {
+        TFileStoreCommitter leaving;
+        ConvertFileInPlace(Make("c.html", "<a href=\"d/c.html\">"), kKeys, LeadBytes::CodePage932(), context);
+        leaving.Start(deferred);
+    }
+    EXPECT_EQ(Read(Folder + "/c.html"), "<a href=\"c.html\">\r\n");
+    EXPECT_EQ(FolderNames().size(), 41u);
+}
+
 // Where the file system has no second names the backup is a copy, renamed
 // into place only when its name is free.
 TEST_F(FileConversionTest, ABackupCopyNeverReplacesAFileAndLeavesNothingPartial)
