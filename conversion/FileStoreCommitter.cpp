@@ -11,7 +11,9 @@
 #endif
 
 struct TFileStoreCommitter::TState {
-    TFileStoreBatch Batch;
+    // A new one for each batch: the one before goes with what a failed commit
+    // left of it (its destructor removes those temporary files).
+    std::unique_ptr<TFileStoreBatch> Batch;
     std::vector<TFileStoreBatch::TOutcome> Outcomes;
 #ifndef _WIN32
     std::thread Thread;
@@ -42,16 +44,17 @@ std::vector<TFileStoreBatch::TOutcome> TFileStoreCommitter::Start(TFileStoreBatc
 {
     std::vector<TFileStoreBatch::TOutcome> before = Finish();
     if (batch.FEntries.empty()) return before;
-    FState->Batch.FEntries.swap(batch.FEntries);
+    FState->Batch = std::make_unique<TFileStoreBatch>();
+    FState->Batch->FEntries.swap(batch.FEntries);
 #ifdef _WIN32
-    FState->Outcomes = FState->Batch.CommitAll();
+    FState->Outcomes = FState->Batch->CommitAll();
 #else
     TState& state = *FState;
     state.Done.store(false, std::memory_order_relaxed);
     try {
         state.Thread = std::thread([&state] {
             try {
-                state.Outcomes = state.Batch.CommitAll();
+                state.Outcomes = state.Batch->CommitAll();
             } catch (...) {
                 state.Failure = std::current_exception();
             }
@@ -60,7 +63,7 @@ std::vector<TFileStoreBatch::TOutcome> TFileStoreCommitter::Start(TFileStoreBatc
     } catch (const std::system_error&) {
         // No thread to be had: this batch goes in on the caller's.
         state.Done.store(true, std::memory_order_relaxed);
-        state.Outcomes = state.Batch.CommitAll();
+        state.Outcomes = state.Batch->CommitAll();
     }
 #endif
     return before;
