@@ -215,7 +215,32 @@ void TFileView::RefreshList()
         if (items->Next(1, &next, &fetched) != S_OK || !next) break;
         AddItem(next, icons.Get(), separators, listing, kinds);
     }
-    CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
+    SortByName();
+}
+
+namespace {
+
+// What the shell's name order is for a file-system folder's own items, told
+// from the facts alone: folders first, then names ignoring case.
+int CompareByFacts(TListItem* a, TListItem* b, LPARAM)
+{
+    const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
+    const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
+    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1) : lstrcmpiW(x.WideName.c_str(), y.WideName.c_str());
+    return order * SortDirections[0];
+}
+
+}  // namespace
+
+void TFileView::SortByName()
+{
+    // A sort through the shell asks it about n log n pairs (1.7 million for
+    // a hundred thousand items, a microsecond or two each under Wine). The
+    // facts give its order as a rule; the shell then checks each pair of
+    // neighbours, and sorts itself wherever its order is another.
+    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
+    CustomSort(&CompareByFacts, 0);
+    if (!InOrder(&CompareByName, folder)) CustomSort(&CompareByName, folder);
 }
 
 struct TFileView::TPendingItem {
@@ -378,6 +403,6 @@ void TFileView::ColClick(int column)
 {
     if (column < 0 || column > 3 || !FShellFolder) return;
     SortDirections[column] = -SortDirections[column];
-    if (column == 0) CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
+    if (column == 0) SortByName();
     else CustomSort(&CompareBySubItem, column);
 }

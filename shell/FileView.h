@@ -103,6 +103,8 @@ private:
     friend class TFolderView;
     void BeginRefresh();
     void EndRefresh();
+    // Name order through the shown folder, times SortDirections[0].
+    void SortByName();
     void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators,
                  const class TFolderListing& listing, class TItemKinds& kinds);
     // The list after a folder that cannot be read: no items.

@@ -176,8 +176,8 @@ bool TFileView::DropIfGone(TListItem* item)
 {
     if (!ItemIsGone(FShellFolder.Get(), DataOf(item))) return false;
     const bool folder = IsFolder(item);
-    // The control's deletion notice frees the item and its list.
-    Perform(LVM_DELETEITEM, static_cast<WPARAM>(item->Index()), 0);
+    // The deletion notice frees the item's list.
+    Items().Delete(item);
     if (folder && FFolderView) FFolderView->RereadChildNodes(FFolderView->Selected());
     return true;
 }
