@@ -164,8 +164,10 @@ void TFileView::RereadFolder()
 {
     std::unordered_set<std::wstring> selected;
     for (TListItem* item = Selected(); item; item = GetNextSelected(item)) selected.insert(WideFileName(item));
+    const unsigned fills = FFills;
     RefreshList();
-    if (selected.empty()) return;
+    // A newer reading begun meanwhile (another folder, say) is not this one.
+    if (selected.empty() || FFills != fills + 1) return;
     for (int i = 0; i < Items().Count(); ++i) {
         TListItem* item = Items()[i];
         if (selected.count(WideFileName(item))) item->SetSelected(true);
@@ -223,6 +225,10 @@ bool TFileView::CNNotify(NMHDR* header, LRESULT& result)
 LRESULT TFileView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_DESTROY:
+        // A fill letting messages through ends: its items went with the window.
+        ++FFills;
+        break;
     case WM_DROPFILES: {
         // The tree moves to the folder that holds the first dropped item.
         const std::wstring path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));

@@ -9,7 +9,7 @@ bool IsFileSystemPath(const std::wstring& path)
     return path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
 }
 
-TFolderListing::TFolderListing(const std::wstring& path)
+TFolderListing::TFolderListing(const std::wstring& path, const std::function<bool()>& goOn)
 {
     if (!IsFileSystemPath(path)) return;
     std::wstring pattern = path;
@@ -26,7 +26,7 @@ TFolderListing::TFolderListing(const std::wstring& path)
         FEntries.emplace(name, TEntry{entry.dwFileAttributes,
                                       (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
                                       entry.ftLastWriteTime});
-    } while (FindNextFileW(search.Get(), &entry));
+    } while ((!goOn || goOn()) && FindNextFileW(search.Get(), &entry));
 }
 
 const TFolderListing::TEntry* TFolderListing::Find(const std::wstring& name) const

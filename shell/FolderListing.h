@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -19,8 +20,9 @@ class TFolderListing {
 public:
     TFolderListing() = default;
     // Reads the folder at `path` (a Windows path; anything else gives an empty
-    // listing).
-    explicit TFolderListing(const std::wstring& path);
+    // listing). `goOn`, when given, is asked after every entry, and reading
+    // stops (the listing partial) once it answers false.
+    explicit TFolderListing(const std::wstring& path, const std::function<bool()>& goOn = {});
 
     struct TEntry {
         DWORD Attributes;
