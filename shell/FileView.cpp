@@ -53,6 +53,18 @@ SFGAOF AttributesOf(IShellFolder* folder, LPCITEMIDLIST item, SFGAOF wanted)
     return attributes & wanted;
 }
 
+// The entries whose facts an item's own find data may lack or cut short:
+// folders (their kind depends on attributes the item may not carry), links
+// and other reparse points, attributes past the low 16 bits (Wine's items keep
+// no more), and sizes past 4 GiB (Wine's items keep the low 32 bits). For the
+// rest the item's find data is the same; a folder of a hundred thousand
+// pages keeps none of them, rather than every name once more for the fill.
+bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
+{
+    return entry.nFileSizeHigh != 0 || (entry.dwFileAttributes & ~DWORD{0xFFFF}) != 0 ||
+           (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+}
+
 }  // namespace
 
 int CompareByName(TListItem* a, TListItem* b, LPARAM folder)
@@ -253,9 +265,9 @@ void TFileView::RefreshList()
     if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
     // The desktop also shows items of other folders (the public desktop's).
     if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
-    const TFolderListing listing(folderPath, letMessagesThrough);
+    const TFolderListing listing(folderPath, &ItemMayLackFacts, letMessagesThrough);
     if (overtaken()) return;
-    TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Empty() ? std::wstring() : folderPath,
+    TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Read() ? folderPath : std::wstring(),
                      listing.HasDesktopIni());
     for (;;) {
         LPITEMIDLIST next = nullptr;
