@@ -8,6 +8,7 @@
 #include "shell/FolderView.h"
 #include "shell/ItemKinds.h"
 #include "shell/ShellServices.h"
+#include "vcl/Application.h"
 #include "vcl/Cursor.h"
 #include "vcl/ViewSupport.h"
 
@@ -15,6 +16,10 @@ namespace {
 
 constexpr SHCONTF kListedItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
 constexpr int kShortcutOverlay = 2;
+// While a fill reads, the queue's messages have a turn this often, of at
+// most this many messages.
+constexpr DWORD kMessageTurnMs = 20;
+constexpr int kMessagesPerTurn = 64;
 
 struct TColumnLayout {
     const char* Caption;
@@ -48,6 +53,18 @@ SFGAOF AttributesOf(IShellFolder* folder, LPCITEMIDLIST item, SFGAOF wanted)
     return attributes & wanted;
 }
 
+// The entries whose facts an item's own find data may lack or cut short:
+// folders (their kind depends on attributes the item may not carry), links
+// and other reparse points, attributes past the low 16 bits (Wine's items keep
+// no more), and sizes past 4 GiB (Wine's items keep the low 32 bits). For the
+// rest the item's find data is the same; a folder of a hundred thousand
+// pages keeps none of them, rather than every name once more for the fill.
+bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
+{
+    return entry.nFileSizeHigh != 0 || (entry.dwFileAttributes & ~DWORD{0xFFFF}) != 0 ||
+           (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+}
+
 }  // namespace
 
 int CompareByName(TListItem* a, TListItem* b, LPARAM folder)
@@ -65,7 +82,11 @@ int CompareBySubItem(TListItem* a, TListItem* b, LPARAM column)
     else if (column == 3) order = CompareDates(x->Facts, y->Facts);
     else {
         const int index = static_cast<int>(column) - 1;
-        order = lstrcmpA(SubItemText(a, index).c_str(), SubItemText(b, index).c_str());
+        const std::string& x = SubItemText(a, index);
+        const std::string& y = SubItemText(b, index);
+        // Most items share their type with many others: equal texts need no
+        // comparison through the locale.
+        order = x == y ? 0 : lstrcmpA(x.c_str(), y.c_str());
     }
     return order * SortDirections[column];
 }
@@ -79,6 +100,8 @@ TFileView::TFileView(TComponent* owner) : TCustomListView(owner)
 
 TFileView::~TFileView()
 {
+    // A fill letting messages through further up the stack stops touching the list.
+    *FAlive = false;
     // Going away: the items free their lists here, while Delete is still ours.
     DestroyWnd();
 }
@@ -161,19 +184,26 @@ void TFileView::BeginRefresh()
     SetScreenCursor(TCursor::crHourGlass);
     Items().BeginUpdate();
     Items().Clear();
-    FSavedViewStyle = ViewStyle();
-    SetViewStyle(TViewStyle::vsList);
+    // A fill begun while another one lets messages through runs inside it:
+    // the style to go back to is the outermost one's.
+    if (FRefreshDepth++ == 0) {
+        FSavedViewStyle = ViewStyle();
+        SetViewStyle(TViewStyle::vsList);
+    }
 }
 
 void TFileView::EndRefresh()
 {
-    SetViewStyle(FSavedViewStyle);
+    if (--FRefreshDepth == 0) {
+        SetViewStyle(FSavedViewStyle);
+        SetScreenCursor(TCursor::crDefault);
+    }
     Items().EndUpdate();
-    SetScreenCursor(TCursor::crDefault);
 }
 
 void TFileView::RefreshList()
 {
+    const unsigned fill = ++FFills;
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
     FItemsFolder.clear();
@@ -193,29 +223,85 @@ void TFileView::RefreshList()
         ShowNoItems();
         return;
     }
+    // The queue's messages have their turn every few milliseconds while the
+    // folder is read (a hundred thousand items take seconds): the window
+    // answers keys and clicks. One that shows another folder, reads this one
+    // again, or takes the list's window or the list itself away, ends this
+    // reading at once; whatever it began has the list from then on.
+    const std::shared_ptr<bool> alive = FAlive;
+    const auto overtaken = [&] { return !*alive || FFills != fill || !HandleAllocated() || Application->Terminated(); };
+    const DWORD began = GetTickCount();
+    DWORD lastTurn = began - kMessageTurnMs;  // the first turn comes at once
+    const auto letMessagesThrough = [&] {
+        const DWORD now = GetTickCount();
+        if (now - lastTurn < kMessageTurnMs) return !overtaken();
+        lastTurn = now;
+        // Only what was queued since the fill began: what was queued before
+        // (a key typed ahead for a menu about to open, say) waits for the
+        // end of the fill, as it always did. Sent messages are answered by
+        // the look alone.
+        MSG waiting;
+        for (int handled = 0; handled < kMessagesPerTurn && !overtaken(); ++handled) {
+            if (!PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) || static_cast<LONG>(waiting.time - began) < 0) break;
+            Application->HandleMessage();
+        }
+        return !overtaken();
+    };
     struct Refresh {
         TFileView& View;
-        explicit Refresh(TFileView& view) : View(view) { View.BeginRefresh(); }
-        ~Refresh() { View.EndRefresh(); }
-    } refresh(*this);
+        const std::shared_ptr<bool>& Alive;
+        Refresh(TFileView& view, const std::shared_ptr<bool>& alive) : View(view), Alive(alive) { View.BeginRefresh(); }
+        ~Refresh()
+        {
+            if (*Alive) View.EndRefresh();
+        }
+    } refresh(*this, alive);
     // A shell that reports success without an enumerator has nothing to list.
     if (!items) return;
+    const TComPtr<IShellFolder> shown = FShellFolder;
     auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
     const TLocaleSeparators separators = TLocaleSeparators::User();
     std::wstring folderPath;
     if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
     // The desktop also shows items of other folders (the public desktop's).
     if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
-    const TFolderListing listing(folderPath);
-    TItemKinds kinds(FShellFolder.Get(), FFolderPidl.get(), listing.Empty() ? std::wstring() : folderPath,
+    const TFolderListing listing(folderPath, &ItemMayLackFacts, letMessagesThrough);
+    if (overtaken()) return;
+    TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Read() ? folderPath : std::wstring(),
                      listing.HasDesktopIni());
     for (;;) {
         LPITEMIDLIST next = nullptr;
         ULONG fetched = 0;
         if (items->Next(1, &next, &fetched) != S_OK || !next) break;
         AddItem(next, icons.Get(), separators, listing, kinds);
+        if (!letMessagesThrough()) return;
     }
-    CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
+    SortByName();
+}
+
+namespace {
+
+// What the shell's name order is for a file-system folder's own items, told
+// from the facts alone: folders first, then names ignoring case.
+int CompareByFacts(TListItem* a, TListItem* b, LPARAM)
+{
+    const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
+    const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
+    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1) : lstrcmpiW(x.WideName.c_str(), y.WideName.c_str());
+    return order * SortDirections[0];
+}
+
+}  // namespace
+
+void TFileView::SortByName()
+{
+    // A sort through the shell asks it about n log n pairs (1.7 million for
+    // a hundred thousand items, a microsecond or two each under Wine). The
+    // facts give its order as a rule; the shell then checks each pair of
+    // neighbours, and sorts itself wherever its order is another.
+    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
+    CustomSort(&CompareByFacts, 0);
+    if (!InOrder(&CompareByName, folder)) CustomSort(&CompareByName, folder);
 }
 
 struct TFileView::TPendingItem {
@@ -378,6 +464,6 @@ void TFileView::ColClick(int column)
 {
     if (column < 0 || column > 3 || !FShellFolder) return;
     SortDirections[column] = -SortDirections[column];
-    if (column == 0) CustomSort(&CompareByName, reinterpret_cast<LPARAM>(FShellFolder.Get()));
+    if (column == 0) SortByName();
     else CustomSort(&CompareBySubItem, column);
 }

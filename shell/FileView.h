@@ -12,6 +12,8 @@
 // caption may lack the extension of.
 #pragma once
 
+#include <memory>
+
 #include "shell/MenuRelease.h"
 #include "shell/Pidl.h"
 #include "vcl/ListView.h"
@@ -61,6 +63,8 @@ public:
     // a copy. nullptr is ignored. While loading, the folder is only stored.
     void SetFolderPidl(LPCITEMIDLIST pidl);
     // Reads the shown folder again: items filtered by Mask, sorted by name.
+    // Messages have their turn meanwhile; one that shows another folder or
+    // reads this one again ends this reading, and its own holds the list.
     void RefreshList();
     // The item's file-system name (the last part of its parsing name, with its
     // extension), or empty when the shell gives none.
@@ -103,6 +107,8 @@ private:
     friend class TFolderView;
     void BeginRefresh();
     void EndRefresh();
+    // Name order through the shown folder, times SortDirections[0].
+    void SortByName();
     void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators,
                  const class TFolderListing& listing, class TItemKinds& kinds);
     // The list after a folder that cannot be read: no items.
@@ -148,6 +154,12 @@ private:
     // previous folder reached this list.
     unsigned FFolderChanges = 0;
     bool FGoingBack = false;
+    // Counts fills begun: a fill that finds a newer one begun ends.
+    unsigned FFills = 0;
+    // Fills running, the outermost first (one runs inside another's messages).
+    int FRefreshDepth = 0;
+    // False once the list is gone, for fills further up the stack.
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 // Name order through the shown folder, times SortDirections[0].

@@ -164,8 +164,10 @@ void TFileView::RereadFolder()
 {
     std::unordered_set<std::wstring> selected;
     for (TListItem* item = Selected(); item; item = GetNextSelected(item)) selected.insert(WideFileName(item));
+    const unsigned fills = FFills;
     RefreshList();
-    if (selected.empty()) return;
+    // A newer reading begun meanwhile (another folder, say) is not this one.
+    if (selected.empty() || FFills != fills + 1) return;
     for (int i = 0; i < Items().Count(); ++i) {
         TListItem* item = Items()[i];
         if (selected.count(WideFileName(item))) item->SetSelected(true);
@@ -176,8 +178,8 @@ bool TFileView::DropIfGone(TListItem* item)
 {
     if (!ItemIsGone(FShellFolder.Get(), DataOf(item))) return false;
     const bool folder = IsFolder(item);
-    // The control's deletion notice frees the item and its list.
-    Perform(LVM_DELETEITEM, static_cast<WPARAM>(item->Index()), 0);
+    // The deletion notice frees the item's list.
+    Items().Delete(item);
     if (folder && FFolderView) FFolderView->RereadChildNodes(FFolderView->Selected());
     return true;
 }
@@ -223,6 +225,10 @@ bool TFileView::CNNotify(NMHDR* header, LRESULT& result)
 LRESULT TFileView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
+    case WM_DESTROY:
+        // A fill letting messages through ends: its items went with the window.
+        ++FFills;
+        break;
     case WM_DROPFILES: {
         // The tree moves to the folder that holds the first dropped item.
         const std::wstring path = TakeFirstDroppedPath(reinterpret_cast<HDROP>(wParam));

@@ -9,7 +9,7 @@ bool IsFileSystemPath(const std::wstring& path)
     return path.size() > 2 && path[0] == L'\\' && path[1] == L'\\' && path[2] != L'?' && path[2] != L'.';
 }
 
-TFolderListing::TFolderListing(const std::wstring& path)
+TFolderListing::TFolderListing(const std::wstring& path, TKeep keep, const std::function<bool()>& goOn)
 {
     if (!IsFileSystemPath(path)) return;
     std::wstring pattern = path;
@@ -20,13 +20,15 @@ TFolderListing::TFolderListing(const std::wstring& path)
     if (found == INVALID_HANDLE_VALUE) return;
     const TFindHandle search(found);
     do {
-        const std::wstring name = entry.cFileName;
-        if (name == L"." || name == L"..") continue;
-        if (lstrcmpiW(name.c_str(), L"desktop.ini") == 0) FHasDesktopIni = true;
+        const wchar_t* name = entry.cFileName;
+        if (lstrcmpW(name, L".") == 0 || lstrcmpW(name, L"..") == 0) continue;
+        if (lstrcmpiW(name, L"desktop.ini") == 0) FHasDesktopIni = true;
+        FRead = true;
+        if (keep && !keep(entry)) continue;
         FEntries.emplace(name, TEntry{entry.dwFileAttributes,
                                       (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow,
                                       entry.ftLastWriteTime});
-    } while (FindNextFileW(search.Get(), &entry));
+    } while ((!goOn || goOn()) && FindNextFileW(search.Get(), &entry));
 }
 
 const TFolderListing::TEntry* TFolderListing::Find(const std::wstring& name) const

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -19,8 +20,11 @@ class TFolderListing {
 public:
     TFolderListing() = default;
     // Reads the folder at `path` (a Windows path; anything else gives an empty
-    // listing).
-    explicit TFolderListing(const std::wstring& path);
+    // listing). `keep`, when given, picks the entries kept (the others are
+    // only counted as read); `goOn`, when given, is asked after every entry,
+    // and reading stops (the listing partial) once it answers false.
+    using TKeep = bool (*)(const WIN32_FIND_DATAW& entry);
+    explicit TFolderListing(const std::wstring& path, TKeep keep = nullptr, const std::function<bool()>& goOn = {});
 
     struct TEntry {
         DWORD Attributes;
@@ -30,6 +34,8 @@ public:
     // The entry with exactly that name, or nullptr.
     const TEntry* Find(const std::wstring& name) const;
     bool Empty() const { return FEntries.empty(); }
+    // Whether the folder was read (and held more than "." and ".."), whatever was kept.
+    bool Read() const { return FRead; }
     // Whether the folder holds a desktop.ini (letter case ignored).
     bool HasDesktopIni() const { return FHasDesktopIni; }
     // Every entry by its name, in no particular order.
@@ -37,5 +43,6 @@ public:
 
 private:
     bool FHasDesktopIni = false;
+    bool FRead = false;
     std::unordered_map<std::wstring, TEntry> FEntries;
 };

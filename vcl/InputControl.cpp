@@ -110,7 +110,8 @@ void TInputControl::LockRepaint()
 
 void TInputControl::UnlockRepaint()
 {
-    if (FRepaintLocks == 0 || --FRepaintLocks > 0) return;
+    // A window destroyed meanwhile is not made again here: a new one paints.
+    if (FRepaintLocks == 0 || --FRepaintLocks > 0 || !HandleAllocated()) return;
     Perform(WM_SETREDRAW, TRUE, 0);
     InvalidateRect(Handle(), nullptr, TRUE);
 }

@@ -1,7 +1,9 @@
 #include "vcl/ListView.h"
 
-#include <climits>
+#include <algorithm>
+#include <memory>
 
+#include "vcl/Application.h"
 #include "vcl/Exception.h"
 #include "vcl/ViewSupport.h"
 
@@ -32,43 +34,35 @@ int ColumnFormat(TAlignment alignment)
 
 int TListItem::Index() const
 {
-    if (!FView->HandleAllocated()) return -1;
-    if (FIndexHint >= 0) {
-        LVITEMA item{};
-        item.mask = LVIF_PARAM;
-        item.iItem = FIndexHint;
-        if (FView->Perform(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) &&
-            item.lParam == reinterpret_cast<LPARAM>(this))
-            return FIndexHint;
-    }
-    LVFINDINFOA find{};
-    find.flags = LVFI_PARAM;
-    find.lParam = reinterpret_cast<LPARAM>(this);
-    FIndexHint = static_cast<int>(FView->Perform(LVM_FINDITEMA, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&find)));
+    const auto& list = FView->FItems.FList;
+    if (FIndexHint >= 0 && static_cast<std::size_t>(FIndexHint) < list.size() &&
+        list[static_cast<std::size_t>(FIndexHint)] == this)
+        return FIndexHint;
+    FIndexHint = FView->FItems.Find(this);
     return FIndexHint;
 }
 
-void TListItem::TextChanged(int subItem)
+void TListItem::Changed()
 {
     const int index = Index();
     if (index < 0) return;
-    const std::string& text = subItem == 0 ? FCaption : FSubItems[static_cast<std::size_t>(subItem) - 1];
-    LVITEMA item{};
-    item.iSubItem = subItem;
-    item.pszText = const_cast<char*>(text.c_str());
-    FView->Perform(LVM_SETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
+    if (FView->HandleAllocated()) {
+        FView->FItems.SyncCount();
+        FView->Perform(LVM_REDRAWITEMS, index, index);
+    }
+    FView->Change(this);
 }
 
 void TListItem::SetCaption(const std::string& caption)
 {
     FCaption = caption;
-    TextChanged(0);
+    Changed();
 }
 
 void TListItem::AddSubItem(const std::string& text)
 {
     FSubItems.push_back(text);
-    TextChanged(static_cast<int>(FSubItems.size()));
+    Changed();
 }
 
 void TListItem::SetSubItem(int index, const std::string& text)
@@ -76,78 +70,72 @@ void TListItem::SetSubItem(int index, const std::string& text)
     if (index < 0) return;
     if (FSubItems.size() <= static_cast<std::size_t>(index)) FSubItems.resize(static_cast<std::size_t>(index) + 1);
     FSubItems[static_cast<std::size_t>(index)] = text;
-    TextChanged(index + 1);
-}
-
-int TListItem::ImageIndex() const
-{
-    LVITEMA item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = Index();
-    FView->Perform(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return item.iImage;
+    Changed();
 }
 
 void TListItem::SetImageIndex(int index)
 {
-    LVITEMA item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = Index();
-    item.iImage = index;
-    FView->Perform(LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-UINT TListItem::State(UINT mask) const
-{
-    return static_cast<UINT>(FView->Perform(LVM_GETITEMSTATE, Index(), mask));
-}
-
-void TListItem::SetState(UINT state, UINT mask)
-{
-    LVITEMA item{};
-    item.state = state;
-    item.stateMask = mask;
-    FView->Perform(LVM_SETITEMSTATE, Index(), reinterpret_cast<LPARAM>(&item));
-}
-
-int TListItem::OverlayIndex() const
-{
-    return static_cast<int>((State(LVIS_OVERLAYMASK) & LVIS_OVERLAYMASK) >> 8);
+    FImageIndex = index;
+    Changed();
 }
 
 void TListItem::SetOverlayIndex(int index)
 {
-    SetState(INDEXTOOVERLAYMASK(index), LVIS_OVERLAYMASK);
+    FOverlayIndex = index;
+    Changed();
 }
 
 bool TListItem::Selected() const
 {
-    return (State(LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    const int index = Index();
+    if (index < 0 || !FView->HandleAllocated()) return false;
+    FView->FItems.SyncCount();
+    return (FView->Perform(LVM_GETITEMSTATE, index, LVIS_SELECTED) & LVIS_SELECTED) != 0;
 }
 
 void TListItem::SetSelected(bool selected)
 {
-    SetState(selected ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    const int index = Index();
+    if (index < 0 || !FView->HandleAllocated()) return;
+    FView->FItems.SyncCount();
+    LVITEMA item{};
+    item.state = selected ? LVIS_SELECTED : 0;
+    item.stateMask = LVIS_SELECTED;
+    FView->Perform(LVM_SETITEMSTATE, index, reinterpret_cast<LPARAM>(&item));
 }
 
 // --- TListItems -------------------------------------------------------------------
 
-int TListItems::Count() const
+TListItems::~TListItems()
 {
-    if (!FView->HandleAllocated()) return 0;
-    return static_cast<int>(FView->Perform(LVM_GETITEMCOUNT, 0, 0));
+    for (TListItem* item : FList) delete item;
 }
 
 TListItem* TListItems::operator[](int index) const
 {
-    if (!FView->HandleAllocated() || index < 0) return nullptr;
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    if (!FView->Perform(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    auto* found = reinterpret_cast<TListItem*>(item.lParam);
-    if (found) found->FIndexHint = index;
+    if (index < 0 || static_cast<std::size_t>(index) >= FList.size()) return nullptr;
+    TListItem* found = FList[static_cast<std::size_t>(index)];
+    found->FIndexHint = index;
     return found;
+}
+
+int TListItems::Find(const TListItem* item) const
+{
+    for (std::size_t i = 0; i < FList.size(); ++i)
+        if (FList[i] == item) return static_cast<int>(i);
+    return -1;
+}
+
+void TListItems::Renumber(std::size_t first)
+{
+    for (std::size_t i = first; i < FList.size(); ++i) FList[i]->FIndexHint = static_cast<int>(i);
+}
+
+void TListItems::SyncCount()
+{
+    if (!FView->HandleAllocated() || FCountInControl == FList.size()) return;
+    FCountInControl = FList.size();
+    FView->Perform(LVM_SETITEMCOUNT, static_cast<WPARAM>(FCountInControl), LVSICF_NOSCROLL);
 }
 
 TListItem* TListItems::Add(const std::string& caption)
@@ -159,47 +147,81 @@ TListItem* TListItems::Add(const std::string& caption)
 
 TListItem* TListItems::Add(TNewItem newItem)
 {
-    TListItem* added = FView->CreateListItem();
-    added->FCaption = std::move(newItem.Caption);
-    added->FSubItems = std::move(newItem.SubItems);
-    added->Data = newItem.Data;
-    LVITEMA item{};
-    item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE | LVIF_STATE;
-    item.iItem = INT_MAX;  // behind the last
-    item.pszText = const_cast<char*>(added->FCaption.c_str());
-    item.iImage = newItem.ImageIndex;
-    item.state = INDEXTOOVERLAYMASK(newItem.OverlayIndex);
-    item.stateMask = LVIS_OVERLAYMASK;
-    item.lParam = reinterpret_cast<LPARAM>(added);
-    added->FIndexHint = static_cast<int>(FView->Perform(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
-    if (added->FIndexHint < 0) {
-        delete added;
-        throw Exception("The list view refused an item");
-    }
-    // Every message costs (under Wine, a server round trip for the subclass):
-    // the sub-items go straight to the index just had.
-    for (std::size_t i = 0; i < added->FSubItems.size(); ++i) {
-        LVITEMA text{};
-        text.iSubItem = static_cast<int>(i) + 1;
-        text.pszText = const_cast<char*>(added->FSubItems[i].c_str());
-        FView->Perform(LVM_SETITEMTEXTA, added->FIndexHint, reinterpret_cast<LPARAM>(&text));
-    }
+    if (!FView->HandleAllocated()) throw Exception("The list view has no window for an item");
+    std::unique_ptr<TListItem> made(FView->CreateListItem());
+    made->FCaption = std::move(newItem.Caption);
+    made->FSubItems = std::move(newItem.SubItems);
+    made->FImageIndex = newItem.ImageIndex;
+    made->FOverlayIndex = newItem.OverlayIndex;
+    made->Data = newItem.Data;
+    made->FIndexHint = static_cast<int>(FList.size());
+    FList.push_back(made.get());
+    TListItem* added = made.release();
+    // Every new row would be a scroll-bar update in the control: a burst of
+    // them under BeginUpdate tells it once, at the end.
+    if (FUpdateDepth == 0) SyncCount();
     FView->Insert(added);
     return added;
 }
 
+void TListItems::Delete(TListItem* item)
+{
+    const int index = item ? item->Index() : -1;
+    if (index < 0) return;
+    // The host hears of the deletion with the item still in place; the item
+    // goes even when its handler throws, whose error goes to the application's
+    // report, as one from the control's own notice would.
+    struct Remove {
+        TListItems& Items;
+        TListItem* Item;
+        std::size_t At;
+        ~Remove()
+        {
+            Items.FList.erase(Items.FList.begin() + static_cast<std::ptrdiff_t>(At));
+            Items.Renumber(At);
+            if (Items.FView->HandleAllocated() && Items.FCountInControl > At) {
+                // The control moves the selection of the rows behind it up.
+                --Items.FCountInControl;
+                Items.FView->Perform(LVM_DELETEITEM, At, 0);
+            }
+            delete Item;
+        }
+    } remove{*this, item, static_cast<std::size_t>(index)};
+    NoticeDeletion(item);
+}
+
+void TListItems::NoticeDeletion(TListItem* item)
+{
+    try {
+        FView->Delete(item);
+    } catch (...) {
+        Application->HandleException();
+    }
+}
+
 void TListItems::Clear()
 {
+    std::vector<TListItem*> items;
+    items.swap(FList);
+    FCountInControl = 0;
     if (FView->HandleAllocated()) FView->Perform(LVM_DELETEALLITEMS, 0, 0);
+    // Every item goes, and every deletion notice is given, even when one of
+    // them throws.
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        std::unique_ptr<TListItem> item(*it);
+        NoticeDeletion(item.get());
+    }
 }
 
 void TListItems::BeginUpdate()
 {
+    ++FUpdateDepth;
     FView->LockRepaint();
 }
 
 void TListItems::EndUpdate()
 {
+    if (FUpdateDepth > 0 && --FUpdateDepth == 0) SyncCount();
     FView->UnlockRepaint();
 }
 
@@ -278,7 +300,7 @@ TListColumn& TCustomListView::AddColumn()
 DWORD TCustomListView::StyleBits() const
 {
     // Image lists belong to whoever made them, never to the control.
-    return ViewStyleBits(FViewStyle) | LVS_SHAREIMAGELISTS | (FMultiSelect ? 0 : LVS_SINGLESEL) |
+    return ViewStyleBits(FViewStyle) | LVS_OWNERDATA | LVS_SHAREIMAGELISTS | (FMultiSelect ? 0 : LVS_SINGLESEL) |
            (FReadOnly ? 0 : LVS_EDITLABELS) | (FHideSelection ? 0 : LVS_SHOWSELALWAYS);
 }
 
@@ -294,6 +316,8 @@ void TCustomListView::CreateWnd()
 {
     TInputControl::CreateWnd();
     for (const auto& column : FColumns) column->InsertIntoControl();
+    // The overlays are the items' own: the control asks for them as it draws.
+    Perform(LVM_SETCALLBACKMASK, LVIS_OVERLAYMASK, 0);
     if (FLargeImages) SetImageList(FLargeImages, LVSIL_NORMAL);
     if (FSmallImages) SetImageList(FSmallImages, LVSIL_SMALL);
     ColorChanged();
@@ -360,6 +384,7 @@ void TCustomListView::SetHideSelection(bool hide)
 int TCustomListView::SelCount()
 {
     if (!HandleAllocated()) return 0;
+    FItems.SyncCount();
     return static_cast<int>(Perform(LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
@@ -371,18 +396,61 @@ TListItem* TCustomListView::Selected()
 TListItem* TCustomListView::GetNextSelected(TListItem* item)
 {
     if (!HandleAllocated()) return nullptr;
+    FItems.SyncCount();
     const int start = item ? item->Index() : -1;
+    if (item && start < 0) return nullptr;
     const int next = static_cast<int>(Perform(LVM_GETNEXTITEM, start, MAKELPARAM(LVNI_SELECTED, 0)));
     return FItems[next];
 }
 
 bool TCustomListView::CustomSort(TCompare compare, LPARAM data)
 {
-    TSortContext<TListItem> context{compare, data, nullptr};
-    return context.Run([&] {
-        return Perform(LVM_SORTITEMS, reinterpret_cast<WPARAM>(&context),
-                            reinterpret_cast<LPARAM>(&TSortContext<TListItem>::Callback)) != FALSE;
-    });
+    std::vector<TListItem*> sorted = FItems.FList;
+    // Sorted apart from the list: a comparison that throws leaves it as it was.
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [&](TListItem* a, TListItem* b) { return compare(a, b, data) < 0; });
+    if (!HandleAllocated()) {
+        FItems.FList = std::move(sorted);
+        FItems.Renumber(0);
+        return true;
+    }
+    FItems.SyncCount();
+    // The control keeps the selection by row: it moves with the items.
+    std::vector<TListItem*> selected;
+    for (int i = -1; (i = static_cast<int>(Perform(LVM_GETNEXTITEM, i, MAKELPARAM(LVNI_SELECTED, 0)))) >= 0;)
+        selected.push_back(FItems[i]);
+    TListItem* focused = FItems[static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED, 0)))];
+    FItems.FList = std::move(sorted);
+    FItems.Renumber(0);
+    struct Quiet {
+        bool& Flag;
+        ~Quiet() { Flag = false; }
+    } quiet{FQuietStates};
+    FQuietStates = true;
+    const bool all = !selected.empty() && selected.size() == FItems.FList.size();
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    state.state = all ? LVIS_SELECTED : 0;
+    Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    state.state = LVIS_SELECTED;
+    state.stateMask = LVIS_SELECTED;
+    if (!all)
+        for (TListItem* item : selected) Perform(LVM_SETITEMSTATE, item->Index(), reinterpret_cast<LPARAM>(&state));
+    if (focused) {
+        state.state = LVIS_FOCUSED;
+        state.stateMask = LVIS_FOCUSED;
+        Perform(LVM_SETITEMSTATE, focused->Index(), reinterpret_cast<LPARAM>(&state));
+    }
+    InvalidateRect(Handle(), nullptr, TRUE);
+    return true;
+}
+
+bool TCustomListView::InOrder(TCompare compare, LPARAM data)
+{
+    const auto& list = FItems.FList;
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (compare(list[i - 1], list[i], data) > 0) return false;
+    return true;
 }
 
 void TCustomListView::SetImageList(HIMAGELIST images, int which)
@@ -444,6 +512,7 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
 {
     TInputControl::KeyDown(key, shift);
     if (key != VK_F2 || shift != 0 || FReadOnly) return;
+    FItems.SyncCount();
     int index = static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED | LVNI_SELECTED, 0)));
     if (index < 0) index = static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
     if (index < 0) return;
@@ -453,22 +522,79 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
     key = 0;
 }
 
+void TCustomListView::GiveItemData(NMHDR* header)
+{
+    const bool wide = header->code == LVN_GETDISPINFOW;
+    // Both forms share the layout up to the text pointer's type.
+    LVITEMA& asked = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
+    const TListItem* item = FItems[asked.iItem];
+    if (!item) return;
+    if (asked.mask & LVIF_TEXT && asked.pszText && asked.cchTextMax > 0) {
+        static const std::string none;
+        const std::size_t column = static_cast<std::size_t>(asked.iSubItem);
+        const std::string& text = column == 0 ? item->FCaption
+                                  : column <= item->FSubItems.size() ? item->FSubItems[column - 1]
+                                                                     : none;
+        if (wide) {
+            auto* to = reinterpret_cast<LPWSTR>(asked.pszText);
+            const int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, to, asked.cchTextMax);
+            if (length == 0) to[asked.cchTextMax - 1] = L'\0';
+        } else {
+            lstrcpynA(asked.pszText, text.c_str(), asked.cchTextMax);
+        }
+    }
+    if (asked.mask & LVIF_IMAGE) asked.iImage = item->FImageIndex;
+    if (asked.mask & LVIF_STATE) {
+        asked.state = (asked.state & ~LVIS_OVERLAYMASK) | INDEXTOOVERLAYMASK(item->FOverlayIndex);
+        asked.stateMask |= LVIS_OVERLAYMASK;
+    }
+}
+
+int TCustomListView::FindCaption(const std::string& text, UINT flags, int start) const
+{
+    const auto& list = FItems.FList;
+    const int count = static_cast<int>(list.size());
+    if (count == 0 || !(flags & (LVFI_STRING | LVFI_PARTIAL))) return -1;
+    if (start < 0 || start >= count) start = 0;
+    const bool partial = (flags & LVFI_PARTIAL) != 0;
+    const int end = (flags & LVFI_WRAP) ? start + count : count;
+    for (int i = start; i < end; ++i) {
+        const std::string& caption = list[static_cast<std::size_t>(i % count)]->FCaption;
+        if (partial && caption.size() < text.size()) continue;
+        const int length = partial ? static_cast<int>(text.size()) : -1;
+        if (CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, caption.c_str(), length, text.c_str(), length) ==
+            CSTR_EQUAL)
+            return i % count;
+    }
+    return -1;
+}
+
 bool TCustomListView::CNNotify(NMHDR* header, LRESULT& result)
 {
     auto* view = reinterpret_cast<NMLISTVIEW*>(header);
     switch (header->code) {
     case LVN_ITEMCHANGED:
-        Change(view->iItem < 0 ? nullptr : reinterpret_cast<TListItem*>(view->lParam));
+        if (!FQuietStates) Change(FItems[view->iItem]);
         return true;
+    case LVN_ODSTATECHANGED:
+        // A range of rows changed state at once (a Shift+click, say).
+        if (!FQuietStates) Change(nullptr);
+        return true;
+    case LVN_GETDISPINFOA:
+    case LVN_GETDISPINFOW:
+        GiveItemData(header);
+        return true;
+    case LVN_ODFINDITEMA:
+    case LVN_ODFINDITEMW: {
+        auto* find = reinterpret_cast<NMLVFINDITEMA*>(header);
+        const bool wide = header->code == LVN_ODFINDITEMW;
+        result = find->lvfi.psz ? FindCaption(ViewText(find->lvfi.psz, wide), find->lvfi.flags, find->iStart) : -1;
+        return true;
+    }
     case LVN_DELETEITEM:
-        if (auto* item = reinterpret_cast<TListItem*>(view->lParam)) {
-            // The object goes even when the notice's handler throws.
-            struct Free { TListItem* Item; ~Free() { delete Item; } } free{item};
-            Delete(item);
-        }
-        return true;
+        return true;  // the items' own deletion notices come from TListItems
     case LVN_DELETEALLITEMS:
-        result = FALSE;  // a notice for every item
+        result = TRUE;  // no notice for every row: the items have had theirs
         return true;
     case LVN_COLUMNCLICK:
         ColClick(view->iSubItem);

@@ -1,11 +1,14 @@
 // A list view over the common control: items with a caption, a data pointer,
 // an image, an overlay, sub-items and a selected state; columns; the four
 // view styles; multiple selection; a custom sort; column clicks and the
-// item-deletion notice. The control holds texts, images and states; an item
-// object holds its data and a copy of its texts, which every change of a text
-// goes through (so sorting by text needs no round trip to the control). Its
-// parent window must be a TWinControl, which reflects the control's
-// notifications back to it.
+// item-deletion notice. The items live here, in list order; the control holds
+// none (LVS_OWNERDATA) and asks for the texts, images and overlays of the rows
+// it shows. Under Wine a control's own record of an item costs about a
+// kilobyte and each sub-item text as much again, and inserting or deleting one
+// is a notice to the parent each: a list of a hundred thousand items would
+// hold hundreds of megabytes and take seconds to fill and to empty. The
+// control keeps only the selected and focused states. Its parent window must
+// be a TWinControl, which reflects the control's notifications back to it.
 #pragma once
 
 #include <windows.h>
@@ -41,10 +44,10 @@ public:
     void AddSubItem(const std::string& text);
     void SetSubItem(int index, const std::string& text);
 
-    int ImageIndex() const;
+    int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int index);
     // An overlay image of the image list (1 to 15), 0 for none.
-    int OverlayIndex() const;
+    int OverlayIndex() const { return FOverlayIndex; }
     void SetOverlayIndex(int index);
     bool Selected() const;
     void SetSelected(bool selected);
@@ -58,23 +61,28 @@ protected:
 private:
     friend class TListItems;
     friend class TCustomListView;
-    UINT State(UINT mask) const;
-    void SetState(UINT state, UINT mask);
-    void TextChanged(int subItem);
+    // The item's row drawn anew, and OnChange raised, as for any change the
+    // control would report.
+    void Changed();
 
     TCustomListView* FView;
     std::string FCaption;
     std::vector<std::string> FSubItems;
-    // Where the item was last seen; checked before use (a sort moves items).
+    int FImageIndex = 0;
+    int FOverlayIndex = 0;
+    // The item's position, kept up by whatever moves items; checked before use.
     mutable int FIndexHint = -1;
 };
 
-// The items of one list.
+// The items of one list, which owns them.
 class TListItems {
 public:
     explicit TListItems(TCustomListView* view) : FView(view) {}
+    ~TListItems();
+    TListItems(const TListItems&) = delete;
+    TListItems& operator=(const TListItems&) = delete;
 
-    int Count() const;
+    int Count() const { return static_cast<int>(FList.size()); }
     // The item at a position, or nullptr.
     TListItem* operator[](int index) const;
     // Appends an item with that caption (and raises OnInsert).
@@ -88,15 +96,34 @@ public:
         void* Data = nullptr;
     };
     TListItem* Add(TNewItem item);
-    // Deletes every item (each with the deletion notice).
+    // Deletes one item (with the deletion notice); the items behind it move up.
+    void Delete(TListItem* item);
+    // Deletes every item (each with the deletion notice, the last first).
     void Clear();
 
-    // Repainting stays off from the first BeginUpdate to the matching EndUpdate.
+    // Repainting stays off from the first BeginUpdate to the matching
+    // EndUpdate; the control learns of items added meanwhile at the end.
     void BeginUpdate();
     void EndUpdate();
 
 private:
+    friend class TCustomListView;
+    friend class TListItem;
+    // Tells the control how many rows there are, when that changed unseen.
+    void SyncCount();
+    // The deletion notice; what its handler throws goes to the application's
+    // error report.
+    void NoticeDeletion(TListItem* item);
+    // Numbers the items from `first` on afresh.
+    void Renumber(std::size_t first);
+    // Where the item is, or -1.
+    int Find(const TListItem* item) const;
+
     TCustomListView* FView;
+    std::vector<TListItem*> FList;
+    // The row count the control was last given.
+    std::size_t FCountInControl = 0;
+    int FUpdateDepth = 0;
 };
 
 // A column: caption, width and alignment, kept here so that they survive the
@@ -157,9 +184,13 @@ public:
     // The next selected item after `item` in list order, or nullptr.
     TListItem* GetNextSelected(TListItem* item);
 
-    // Reorders the items: `compare` gets two items and `data`.
+    // Reorders the items, stably: `compare` gets two items and `data`. The
+    // selected and focused items stay so, without change events.
     using TCompare = int (*)(TListItem* a, TListItem* b, LPARAM data);
     bool CustomSort(TCompare compare, LPARAM data);
+    // Whether every item is in the order `compare` gives (one call per pair
+    // of neighbours).
+    bool InOrder(TCompare compare, LPARAM data);
 
     // Sets an image list on the control (LVSIL_NORMAL or LVSIL_SMALL).
     void SetImageList(HIMAGELIST images, int which);
@@ -208,6 +239,11 @@ private:
     friend class TListItem;
     friend class TListItems;
     DWORD StyleBits() const;
+    // The texts, image and overlay the control asks for a row it shows.
+    void GiveItemData(NMHDR* header);
+    // The control's search by text (type-ahead): the row whose caption
+    // starts with, or is, the text asked for.
+    int FindCaption(const std::string& text, UINT flags, int start) const;
 
     TListItems FItems{this};
     std::vector<std::unique_ptr<TListColumn>> FColumns;
@@ -218,6 +254,8 @@ private:
     bool FDestroyingHandle = false;
     // Between an edit's start and its first end: an edit ends once.
     bool FEditing = false;
+    // While a sort puts the selection back: no change events.
+    bool FQuietStates = false;
     HIMAGELIST FLargeImages = nullptr;
     HIMAGELIST FSmallImages = nullptr;
 };

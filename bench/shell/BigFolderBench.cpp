@@ -228,6 +228,9 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
                 enumerated / mb, perItemCalls / mb, plain / mb);
     std::printf("  visits:      resident after leaving, first %.1f MB, last %.1f MB (growth %+.1f MB over %d visits)\n",
                 residents.front() / mb, residents.back() / mb, (residents.back() - residents.front()) / mb, visits);
+    std::printf("               after each:");
+    for (double resident : residents) std::printf(" %.1f", resident / mb);
+    std::printf(" MB\n");
     std::printf("  during a fill: a message sent 0.05 s in waited %.3f s\n", waited);
     return 0;
 }

@@ -253,6 +253,33 @@ TEST_F(FileViewActionsTest, TheSelectedItemsGoToTheContextMenuLastSelectedFirst)
     EXPECT_EQ(Form->ContextMenus, 0);
 }
 
+// The control keeps no items of its own: typing a name and a Shift+click
+// range are answered from the list's items, and the host hears of the change.
+TEST_F(FileViewActionsTest, TypingANameAndAShiftClickSelectAsInAnyList)
+{
+    Open();
+    int changes = 0;
+    List->OnChange = [&changes](TWinControl*, TListItem*) { ++changes; };
+    SetFocus(List->Handle());
+    PostText(List->Handle(), "p3");
+    Pump();
+    ASSERT_NE(List->Selected(), nullptr);
+    EXPECT_EQ(List->FileName(List->Selected()), "p3.html");
+    EXPECT_EQ(List->SelCount(), 1);
+    EXPECT_GT(changes, 0);
+
+    Pump(1000);  // past the control's type-ahead pause
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p2.html")));
+    Pump();
+    changes = 0;
+    PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p4.html")), MK_SHIFT);
+    Pump();
+    EXPECT_EQ(List->SelCount(), 3);
+    for (const char* name : {"p2.html", "p3.html", "p4.html"}) EXPECT_TRUE(ItemNamed(name)->Selected()) << name;
+    EXPECT_FALSE(ItemNamed("p5.html")->Selected());
+    EXPECT_GT(changes, 0);
+}
+
 TEST_F(FileViewActionsTest, TheColumnHeaderGetsNoItemMenu)
 {
     Open();

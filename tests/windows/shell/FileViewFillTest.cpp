@@ -2,7 +2,10 @@
 // filled item by item instead, every item must look the same.
 #include "ShellViewFixture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -14,11 +17,13 @@ struct TShownItem {
     ULONGLONG Size = 0;
     std::wstring WideName;
     bool Folder = false;
+    bool Selected = false;
 
     bool operator==(const TShownItem& other) const
     {
         return Caption == other.Caption && Cells == other.Cells && Image == other.Image && Overlay == other.Overlay &&
-               Size == other.Size && WideName == other.WideName && Folder == other.Folder;
+               Size == other.Size && WideName == other.WideName && Folder == other.Folder &&
+               Selected == other.Selected;
     }
 };
 
@@ -27,7 +32,7 @@ std::ostream& operator<<(std::ostream& out, const TShownItem& item)
     out << "{" << item.Caption << " |";
     for (const std::string& cell : item.Cells) out << " " << cell << " |";
     return out << " image " << item.Image << " overlay " << item.Overlay << " size " << item.Size
-               << (item.Folder ? " folder}" : "}");
+               << (item.Folder ? " folder" : "") << (item.Selected ? " selected}" : "}");
 }
 
 void WriteBytes(const std::string& path, const std::string& bytes)
@@ -75,17 +80,48 @@ class FileViewFillTest : public ShellViewTest {
 protected:
     TFileView* ItemByItem = nullptr;
 
+    // Each row as the control shows it (texts, image, overlay, selection) and
+    // what the list keeps of its item.
     std::vector<TShownItem> Shown(TFileView* list)
     {
         std::vector<TShownItem> shown;
+        EXPECT_EQ(SendMessageA(list->Handle(), LVM_GETITEMCOUNT, 0, 0), list->Items().Count());
         for (int i = 0; i < list->Items().Count(); ++i) {
             TListItem* item = list->Items()[i];
-            TShownItem one{item->Caption(), {}, item->ImageIndex(), item->OverlayIndex(), list->FileSize(item),
-                           list->WideFileName(item), list->IsFolder(item)};
+            LVITEMA row{};
+            row.mask = LVIF_IMAGE | LVIF_STATE;
+            row.iItem = i;
+            row.stateMask = LVIS_OVERLAYMASK | LVIS_SELECTED;
+            SendMessageA(list->Handle(), LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&row));
+            EXPECT_EQ(row.iImage, item->ImageIndex());
+            EXPECT_EQ(static_cast<int>((row.state & LVIS_OVERLAYMASK) >> 8), item->OverlayIndex());
+            EXPECT_EQ((row.state & LVIS_SELECTED) != 0, item->Selected());
+            TShownItem one{item->Caption(), {}, row.iImage, static_cast<int>((row.state & LVIS_OVERLAYMASK) >> 8),
+                           list->FileSize(item), list->WideFileName(item), list->IsFolder(item),
+                           (row.state & LVIS_SELECTED) != 0};
             for (int column = 0; column < 4; ++column) one.Cells.push_back(CellText(i, column, list));
             shown.push_back(std::move(one));
         }
         return shown;
+    }
+
+    void ExpectSameRows(const std::string& folder, const std::string& when)
+    {
+        const std::vector<TShownItem> fast = Shown(List), alone = Shown(ItemByItem);
+        ASSERT_EQ(fast.size(), alone.size()) << folder << when;
+        for (std::size_t i = 0; i < fast.size(); ++i)
+            EXPECT_EQ(fast[i], alone[i]) << folder << when << " item " << i;
+    }
+
+    // A click on a column header of either list, as its control reports it.
+    static void ClickColumn(TFileView* list, int column)
+    {
+        NMLISTVIEW click{};
+        click.hdr.hwndFrom = list->Handle();
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = column;
+        SendMessageA(GetParent(list->Handle()), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&click));
     }
 
     FileViewFillTest()
@@ -104,11 +140,32 @@ protected:
             ItemByItem->SetViewStyle(style);
             List->SetFolderPidl(pidl.get());
             ItemByItem->SetFolderPidl(pidl.get());
-            const std::vector<TShownItem> fast = Shown(List), alone = Shown(ItemByItem);
-            ASSERT_EQ(fast.size(), alone.size()) << folder;
-            for (std::size_t i = 0; i < fast.size(); ++i) EXPECT_EQ(fast[i], alone[i]) << folder << " item " << i;
+            ExpectSameRows(folder, "");
             EXPECT_EQ(List->TotalFileSize(), ItemByItem->TotalFileSize());
             EXPECT_EQ(List->TotalFileSize64(), ItemByItem->TotalFileSize64());
+        }
+        // The same items selected in both: every sort, each way, moves them
+        // alike, and the selection goes with its items.
+        for (TFileView* list : {List, ItemByItem})
+            for (int i = 0; i < list->Items().Count(); i += 3) list->Items()[i]->SetSelected(true);
+        const auto selectedNames = [this] {
+            std::set<std::wstring> names;
+            for (TListItem* item = List->Selected(); item; item = List->GetNextSelected(item))
+                names.insert(List->WideFileName(item));
+            return names;
+        };
+        const std::set<std::wstring> selected = selectedNames();
+        ASSERT_FALSE(selected.empty());
+        // The sort directions are shared: each list's click turns its column
+        // the same way.
+        int directions[4] = {SortDirections[0], SortDirections[1], SortDirections[2], SortDirections[3]};
+        for (int column : {1, 2, 3, 0, 0, 2}) {
+            ClickColumn(List, column);
+            SortDirections[column] = directions[column];
+            ClickColumn(ItemByItem, column);
+            ExpectSameRows(folder, " sorted by column " + std::to_string(column));
+            EXPECT_EQ(selectedNames(), selected) << "sorted by column " << column;
+            std::copy(std::begin(SortDirections), std::end(SortDirections), std::begin(directions));
         }
     }
 };
@@ -173,7 +230,14 @@ TEST_F(FileViewFillTest, TheDesktopLooksAsWhenAskedAlone)
     ItemByItem->SetFolderPidl(desktop.get());
     const std::vector<TShownItem> fast = Shown(List), alone = Shown(ItemByItem);
     ASSERT_GT(fast.size(), 0u);
-    EXPECT_EQ(fast, alone);
+    EXPECT_EQ(fast, alone);    // Its items from other folders and its virtual ones have no file names to
+    // sort by: the order is still the shell's own.
+    for (int i = 1; i < List->Items().Count(); ++i) {
+        const auto before = static_cast<LPCITEMIDLIST>(List->Items()[i - 1]->Data);
+        const auto after = static_cast<LPCITEMIDLIST>(List->Items()[i]->Data);
+        EXPECT_LE(CompareItemIDs(DesktopFolder.Get(), before, after), 0)
+            << fast[static_cast<std::size_t>(i) - 1].Caption << " before " << fast[static_cast<std::size_t>(i)].Caption;
+    }
 }
 
 // The tree's children the same way: icons, texts, expand buttons, order.

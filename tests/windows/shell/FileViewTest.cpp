@@ -2,6 +2,7 @@
 #include "ShellViewFixture.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "conversion/LinkData.h"
@@ -310,6 +311,75 @@ TEST_F(FileViewTest, AFolderThatCannotBeBoundShowsNoItems)
     ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &PidlOut(desktop)), S_OK);
     List->SetFolderPidl(desktop.get());  // the desktop's empty list is the desktop itself
     EXPECT_GT(List->Items().Count(), 0);
+}
+
+// What a timer message does when the queue's messages have their turn.
+std::function<void()> TimerAction;
+
+void CALLBACK RunTimerAction(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    std::function<void()> action;
+    action.swap(TimerAction);
+    if (action) action();
+}
+
+// Queues `action` as a timer message that is due when the next fill begins.
+void QueueForTheNextFill(std::function<void()> action)
+{
+    TimerAction = std::move(action);
+    SetTimer(nullptr, 0, 1, &RunTimerAction);
+    Sleep(50);
+}
+
+// A fill lets the queue's messages through; one that shows another folder
+// ends the fill at once, and the list is that folder's alone.
+TEST_F(FileViewTest, AnotherFolderShownDuringAFillEndsIt)
+{
+    TFixtureTree big("FillLeft");
+    for (int i = 0; i < 40; ++i) big.File("p" + std::to_string(i) + ".html");
+    TFixtureTree other("FillOther");
+    other.File("only.html", 5);
+    List->SetViewStyle(TViewStyle::vsReport);
+    List->Handle();
+    const TPidl otherPidl = ParsePath(other.Path());
+    int inserted = 0;
+    List->OnInsert = [&inserted](TWinControl*, TListItem*) { ++inserted; };
+    QueueForTheNextFill([&] { List->SetFolderPidl(otherPidl.get()); });
+    Show(big.Path());
+    EXPECT_EQ(Names(), std::vector<std::string>{"only.html"});
+    EXPECT_LT(inserted, 40);
+    EXPECT_EQ(List->TotalFileSize64(), 5u);
+    EXPECT_EQ(SendMessageA(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 1);
+    EXPECT_EQ(List->ViewStyle(), TViewStyle::vsReport);
+    EXPECT_EQ(ScreenCursor(), TCursor::crDefault);
+    // The list's folder is the one shown last, and reads as such.
+    List->RefreshList();
+    EXPECT_EQ(Names(), std::vector<std::string>{"only.html"});
+}
+
+// A list deleted (or its window destroyed) during its fill: the fill ends
+// without touching it, and every item's list is freed (TearDown checks).
+TEST_F(FileViewTest, AListOrWindowGoneDuringItsFillEndsIt)
+{
+    TFixtureTree big("FillGone");
+    for (int i = 0; i < 10; ++i) big.File("p" + std::to_string(i) + ".html");
+    List->Handle();
+    QueueForTheNextFill([&] { DestroyWindow(List->Handle()); });
+    Show(big.Path());
+    EXPECT_FALSE(List->HandleAllocated());
+    EXPECT_EQ(List->Items().Count(), 0);
+    Show(big.Path());  // a window made anew shows the folder whole
+    EXPECT_EQ(List->Items().Count(), 10);
+    EXPECT_EQ(SendMessageA(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 10);
+
+    QueueForTheNextFill([&] {
+        delete List;
+        List = nullptr;
+    });
+    TFileView* list = List;
+    list->RefreshList();
+    EXPECT_EQ(List, nullptr);
 }
 
 TEST_F(FileViewTest, WhileLoadingTheFolderIsOnlyStoredAndLoadedReadsIt)
