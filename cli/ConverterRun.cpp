@@ -7,6 +7,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -53,6 +54,24 @@ std::string SystemErrorText(int code)
     return result.empty() ? "error " + std::to_string(code) : result;
 #else
     return std::strerror(code);
+#endif
+}
+
+// Whether findings may be written while pages are still being converted: not
+// where failures would be seen among them (a terminal, "2>&1"), and not into a
+// pipe, whose reader may close it ("| head") and so end the run part way.
+bool TakesFindingsEarly(std::FILE* out, std::FILE* err)
+{
+#ifdef _WIN32
+    // The C library tells no file identity here.
+    (void)out;
+    (void)err;
+    return false;
+#else
+    struct stat to{}, failures{};
+    if (fstat(fileno(out), &to) != 0 || fstat(fileno(err), &failures) != 0) return false;
+    if (S_ISFIFO(to.st_mode) || S_ISSOCK(to.st_mode)) return false;
+    return to.st_dev != failures.st_dev || to.st_ino != failures.st_ino;
 #endif
 }
 
@@ -103,9 +122,13 @@ void TConverterRun::ReportWalkFailure(const TWalkFailure& failure)
 
 void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
 {
+    // Where nothing else goes to the output before them, findings go out as
+    // soon as their place in path order is reached: the run then holds few.
+    TFindingsOrder order(files, FChecker && FOptions.Quiet && !FOptions.Diff && TakesFindingsEarly(FOut, FErr));
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
         Convert(files[i]);
+        if (order.Done(i)) FChecker->WriteFindingsBefore(order.Bound(), [this](std::string_view text) { WriteOut(text); });
         if (FDeferred.Pending() >= kBatchFiles) CommitBatch();
     }
     CommitBatch();
@@ -154,6 +177,11 @@ void TConverterRun::CommitBatch()
     FWaiting.clear();
 }
 
+void TConverterRun::WriteOut(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), FOut);
+}
+
 void TConverterRun::ReportChanged(const TChange& change)
 {
     ++FTotals.Changed;
@@ -189,7 +217,7 @@ void TConverterRun::PrintSummary() const
 std::size_t TConverterRun::PrintLinkFindings()
 {
     if (!FChecker) return 0;
-    FChecker->WriteFindings([this](std::string_view page) { std::fwrite(page.data(), 1, page.size(), FOut); });
+    FChecker->WriteFindings([this](std::string_view text) { WriteOut(text); });
     const std::size_t count = FChecker->FindingCount();
     if (!FOptions.Quiet) std::fprintf(FOut, "%zu link%s reported\n", count, count == 1 ? "" : "s");
     return count;

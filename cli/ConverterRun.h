@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/FileWalk.h"
@@ -46,6 +47,7 @@ private:
         std::string Path;
         FileConversionResult Result;
     };
+    void WriteOut(std::string_view text);
     void ReportChanged(const TChange& change);
     void ReportFailure(const std::string& text);
     void ShowProgress(std::size_t done, std::size_t total);
