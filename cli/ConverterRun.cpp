@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
@@ -12,6 +13,9 @@
 #include <unistd.h>
 #endif
 
+#ifndef _WIN32
+#include "cli/LinkCheckWorker.h"
+#endif
 #include "conversion/FileError.h"
 #include "conversion/LinkData.h"
 
@@ -125,13 +129,27 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
     // Where nothing else goes to the output before them, findings go out as
     // soon as their place in path order is reached: the run then holds few.
     TFindingsOrder order(files, FChecker && FOptions.Quiet && !FOptions.Diff && TakesFindingsEarly(FOut, FErr));
+    const TFindingsStore::TWrite write = [this](std::string_view text) { WriteOut(text); };
+#ifndef _WIN32
+    // The check runs beside the conversion, in its waits for the disk.
+    std::optional<TLinkCheckWorker> worker;
+    if (FChecker) FWorker = &worker.emplace(*FChecker, order, write);
+    struct TForget {
+        TLinkCheckWorker*& Worker;
+        ~TForget() { Worker = nullptr; }
+    } forget{FWorker};
+#endif
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
         Convert(files[i]);
-        if (order.Done(i)) FChecker->WriteFindingsBefore(order.Bound(), [this](std::string_view text) { WriteOut(text); });
+        if (!FWorker && order.Done(i)) FChecker->WriteFindingsBefore(order.Bound(), write);
         if (FDeferred.Pending() >= kBatchFiles) CommitBatch();
     }
     CommitBatch();
+#ifndef _WIN32
+    if (worker)
+        for (const std::string& page : worker->Finish()) ReportFailure(page + ": not enough memory to hold the file");
+#endif
     ClearProgress();
 }
 
@@ -141,18 +159,23 @@ void TConverterRun::Convert(const TFilePath& file)
     DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     const std::size_t waitingBefore = FDeferred.Pending();
+    TFileStoreBytes& buffer = FWorker ? FWorker->Buffer() : FBuffer;
+    bool checking = false;  // the page went to the worker
     try {
         const FileConversionResult result =
             ConvertFileInPlace(file, FKeys, FLead,
                                {.Observer = FOptions.Diff ? &diff : nullptr,
                                 .Mode = mode,
-                                .Buffer = &FBuffer,
+                                .Buffer = &buffer,
                                 .Deferred = &FDeferred,
                                 .BackupSuffix = FOptions.BackupSuffix});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         // The buffer still holds the page as it was read.
-        if (FChecker) FChecker->CheckPage(file, FBuffer.View());
+        if (FWorker)
+            checking = FWorker->Check(file);
+        else if (FChecker)
+            FChecker->CheckPage(file, buffer.View());
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
             FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
@@ -164,6 +187,8 @@ void TConverterRun::Convert(const TFilePath& file)
     } catch (const std::bad_alloc&) {
         ReportFailure(path + ": not enough memory to hold the file");
     }
+    // Every page takes its turn with the worker, so that findings keep their order.
+    if (FWorker && !checking) FWorker->Skip();
 }
 
 void TConverterRun::CommitBatch()

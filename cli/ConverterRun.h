@@ -19,6 +19,8 @@ struct TRunTotals {
     std::uint64_t Read = 0, Changed = 0, Failed = 0, Links = 0, BytesRead = 0, BytesWritten = 0;
 };
 
+class TLinkCheckWorker;
+
 class TConverterRun {
 public:
     // Reports go to `out` (changed files, diffs, the summary) and `err`
@@ -63,6 +65,7 @@ private:
     std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
     TRunTotals FTotals;
     std::unique_ptr<TLinkChecker> FChecker;  // with --check
+    TLinkCheckWorker* FWorker = nullptr;     // while ConvertAll checks pages on a thread of their own
     bool FProgressEnabled;
     bool FProgressShown = false;
     std::uint64_t FStart;

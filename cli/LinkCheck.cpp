@@ -100,28 +100,31 @@ bool HasOtherScheme(std::string_view url)
 }
 
 // "." and ".." resolved without asking the file system, so that "img/a.gif"
-// and "./img/a.gif" are one path and "../img/a.gif" another.
-std::string ResolvedPath(std::string_view path)
+// and "./img/a.gif" are one path and "../img/a.gif" another. Into `resolved`,
+// whose room is used again from link to link.
+void ResolvePath(std::string_view path, std::string& resolved)
 {
-    std::vector<std::string_view> kept;
+    resolved.clear();
+    std::size_t kept = 0;  // parts in `resolved`, joined by "/"
+    const auto lastKept = [&resolved]() {
+        const std::size_t slash = resolved.rfind('/');
+        return std::string_view(resolved).substr(slash == std::string::npos ? 0 : slash + 1);
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         const std::string_view part = path.substr(start, i - start);
         start = i + 1;
         if (part == ".") continue;
-        if (part == ".." && !kept.empty() && kept.back() != ".." && !kept.back().empty()) {
-            kept.pop_back();
+        if (part == ".." && kept > 0 && lastKept() != ".." && !lastKept().empty()) {
+            const std::size_t slash = resolved.rfind('/');
+            resolved.resize(slash == std::string::npos ? 0 : slash);
+            --kept;
             continue;
         }
-        kept.push_back(part);
+        if (kept++ > 0) resolved += '/';
+        resolved += part;
     }
-    std::string resolved;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) resolved += '/';
-        resolved += kept[i];
-    }
-    return resolved;
 }
 
 }  // namespace
@@ -130,14 +133,19 @@ TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool cod
 {
     TLinkTarget target;
     if (url.empty() || url[0] == '#' || url[0] == '?' || HasOtherScheme(url)) return target;
-    const std::string_view name = WithoutQuery(newUrl);
+    // The name ends at the query or fragment; most names are plain ASCII and
+    // are their own UTF-8. Both are seen in one pass.
+    std::size_t end = 0;
+    bool plain = true;
+    for (; end < newUrl.size() && newUrl[end] != '?' && newUrl[end] != '#'; ++end)
+        plain &= static_cast<unsigned char>(newUrl[end]) < 0x80 && newUrl[end] != '%';
+    const std::string_view name = newUrl.substr(0, end);
     if (name.empty()) {
         target.Kind = TLinkTarget::TKind::Emptied;
         return target;
     }
     target.Kind = TLinkTarget::TKind::File;
-    // Most names are plain ASCII and are their own UTF-8.
-    if (IsPlainAscii(name)) {
+    if (plain) {
         target.Name = name;
     } else {
         scratch = Utf8Of(name, codePage932);
@@ -146,9 +154,13 @@ TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool cod
     return target;
 }
 
-std::string PathOfLink(std::string_view url, bool codePage932)
+void PathOfLink(std::string_view url, bool codePage932, std::string& path)
 {
-    return ResolvedPath(Utf8Of(WithoutQuery(url), codePage932));
+    const std::string_view raw = WithoutQuery(url);
+    if (IsPlainAscii(raw))
+        ResolvePath(raw, path);
+    else
+        ResolvePath(Utf8Of(raw, codePage932), path);
 }
 
 bool MatchesNamePattern(std::string_view pattern, std::string_view name)
@@ -198,7 +210,7 @@ const TLinkChecker::TListing& TLinkChecker::ListingOf(const TFilePath& folder)
 
 bool TLinkChecker::Ignored(std::string_view name) const
 {
-    return std::any_of(FIgnored.begin(), FIgnored.end(),
+    return !FIgnored.empty() && std::any_of(FIgnored.begin(), FIgnored.end(),
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
@@ -260,10 +272,19 @@ void TLinkChecker::Report(std::uint64_t line, std::initializer_list<std::string_
     ++FFindingCount;
 }
 
-void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
+const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
 {
     const TListing& listing = ListingOf(FolderOfPage(page));
-    if (!listing.Read) return;
+    return listing.Read ? &listing : nullptr;
+}
+
+void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
+{
+    if (const TListing* listing = ListingFor(page)) CheckLinks(page, *listing, text);
+}
+
+void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, std::string_view text)
+{
     FPagePath = page.Shown();
     FFindings.BeginPage(FPagePath);
     std::string scratch, otherShown;
@@ -282,8 +303,9 @@ void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
         bool added = false;
         TFirst& first = FirstOfName(target.Name, hash, link, added);
         if (!added && first.Url != link.Url) {
-            if (first.Path.empty()) first.Path = PathOfLink(first.Url, FCodePage932);
-            if (first.Path != PathOfLink(link.Url, FCodePage932)) {
+            if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
+            PathOfLink(link.Url, FCodePage932, FPath);
+            if (first.Path != FPath) {
                 char number[20];
                 const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
                 Report(link.Line, {Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url),

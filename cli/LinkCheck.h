@@ -35,7 +35,7 @@ struct TLinkTarget {
 TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932, std::string& scratch);
 // What the URL named before the cut: its path, so decoded, "." and ".."
 // resolved, so that "img/a.gif" and "./img/a.gif" are one path and "../img/a.gif" another.
-std::string PathOfLink(std::string_view url, bool codePage932);
+void PathOfLink(std::string_view url, bool codePage932, std::string& path);
 
 // Whether `name` matches the pattern: "*" any run of characters, "?" one byte,
 // ASCII letters in either case.
@@ -52,6 +52,15 @@ public:
     void CheckPage(const TFilePath& page, std::string_view text);
     std::function<void(const TFilePath& folder, int systemError)> FolderFailed;
 
+    // CheckPage in two halves, for a run that checks pages on a thread of
+    // their own: the folder is listed (or its failure reported) on the run's
+    // thread, in order, and the links are read and looked up on the other.
+    struct TListing;
+    // The listing of the page's folder; null when it can't be listed. It
+    // stays where it is while more folders are listed.
+    const TListing* ListingFor(const TFilePath& page);
+    void CheckLinks(const TFilePath& page, const TListing& listing, std::string_view text);
+
     // The findings kept, one "PATH:LINE: message" line each, sorted by path and line.
     std::string FindingsText() const;
     // The same, handed to `write` a piece at a time: a run that reports every
@@ -63,11 +72,12 @@ public:
     std::size_t FindingCount() const { return FFindingCount; }
     std::size_t FoldersListed() const { return FFolders.size(); }
 
-private:
     struct TListing {
         bool Read = false;
         TFolderListing Names;
     };
+
+private:
     // The first link of a page that became a name.
     struct TFirst {
         std::uint64_t Hash;  // FoldedHash(Name)
@@ -104,4 +114,5 @@ private:
     // The names that had to be decoded, kept while the page is checked.
     std::deque<std::string> FNameArena;
     std::string FShown;  // scratch for names as messages show them
+    std::string FPath;   // scratch for PathOfLink
 };

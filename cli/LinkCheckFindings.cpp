@@ -16,10 +16,8 @@ void TFindingsStore::BeginPage(const std::string& path)
     FPage.clear();
 }
 
-char* TFindingsStore::Reserve(std::size_t size)
+char* TFindingsStore::ReserveInNewChunk(std::size_t size)
 {
-    if (!FChunks.empty() && FChunks[FCurrent].Size - FChunks[FCurrent].Used >= size)
-        return FChunks[FCurrent].Bytes.get() + FChunks[FCurrent].Used;
     // A chunk that holds nothing kept is used again before a new one is made.
     const bool hadChunk = !FChunks.empty();
     const std::size_t last = FCurrent;
@@ -40,16 +38,11 @@ char* TFindingsStore::Reserve(std::size_t size)
     return FChunks[FCurrent].Bytes.get();
 }
 
-void TFindingsStore::Commit(std::size_t used)
+void TFindingsStore::StartPiece()
 {
     TChunk& chunk = FChunks[FCurrent];
-    if (!FPage.empty() && FPage.back().Chunk == FCurrent && FPage.back().Offset + FPage.back().Length == chunk.Used) {
-        FPage.back().Length += used;
-    } else {
-        FPage.push_back({.Chunk = FCurrent, .Offset = chunk.Used, .Length = used});
-        ++chunk.Pieces;
-    }
-    chunk.Used += used;
+    FPage.push_back({.Chunk = FCurrent, .Offset = chunk.Used, .Length = 0});
+    ++chunk.Pieces;
 }
 
 void TFindingsStore::EndPage()

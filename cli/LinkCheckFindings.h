@@ -22,8 +22,20 @@ public:
     // Lines added from now on belong to the page at `path`, until EndPage.
     void BeginPage(const std::string& path);
     // Room for a line of up to `size` bytes; Commit says how many it took.
-    char* Reserve(std::size_t size);
-    void Commit(std::size_t used);
+    char* Reserve(std::size_t size)
+    {
+        if (!FChunks.empty() && FChunks[FCurrent].Size - FChunks[FCurrent].Used >= size)
+            return FChunks[FCurrent].Bytes.get() + FChunks[FCurrent].Used;
+        return ReserveInNewChunk(size);
+    }
+    void Commit(std::size_t used)
+    {
+        TChunk& chunk = FChunks[FCurrent];
+        if (FPage.empty() || FPage.back().Chunk != FCurrent || FPage.back().Offset + FPage.back().Length != chunk.Used)
+            StartPiece();
+        FPage.back().Length += used;
+        chunk.Used += used;
+    }
     void EndPage();
 
     // Every page kept, sorted by path (the pages of one path in the order they came).
@@ -40,6 +52,8 @@ private:
     struct TPiece {
         std::size_t Chunk, Offset, Length;
     };
+    char* ReserveInNewChunk(std::size_t size);
+    void StartPiece();
     void Release(const std::vector<TPiece>& pieces);
     void WritePage(const std::vector<TPiece>& pieces, const TWrite& write) const;
 

@@ -121,8 +121,11 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
     // The conversion's search finds the key ends: a page has an "=" every few
     // dozen bytes, too many for a call and a compare of every key at each.
     const KeyEndFinder finder(text, keys);
+    // The first key end past the line last read, when the search for that line already found it.
+    std::optional<std::size_t> ahead;
     for (std::size_t from = 0; from < text.size();) {
-        const std::size_t at = finder.Usable() ? finder.Next(from) : NextKeyEnd(text, from, keys);
+        const std::size_t at = ahead ? *ahead : finder.Usable() ? finder.Next(from) : NextKeyEnd(text, from, keys);
+        ahead.reset();
         if (at == std::string_view::npos) break;
         from = at + 1;
         // The line around the "=", and the breaks between it and the last line read.
@@ -154,13 +157,20 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
             // among the key ends the search gives, where the key starts a character.
             std::fill(hits.begin(), hits.end(), std::string_view::npos);
             std::size_t missing = keys.size();
-            for (std::size_t eq = at; missing > 0 && eq < end; eq = finder.Next(eq + 1)) {
+            for (std::size_t eq = at;;) {
                 for (std::size_t k = 0; k < keys.size(); ++k) {
                     if (hits[k] != std::string_view::npos || !finder.KeyEndsAt(k, eq)) continue;
                     const std::size_t keyStart = eq + 1 - keys[k].size();
                     if (!StartsCharacter(text, keyStart, lead, start)) continue;
                     hits[k] = keyStart - start;
                     --missing;
+                }
+                if (missing == 0) break;
+                // Past the line's end, it is the next line's first (only breaks lie between).
+                eq = finder.Next(eq + 1);
+                if (eq >= end) {
+                    ahead = eq;
+                    break;
                 }
             }
         } else {

@@ -1,0 +1,59 @@
+// The link check on a thread of its own: while the run converts a page and
+// waits for the disk, the page before it is checked. Each page is read into
+// one of two buffers that take turns, so that nothing is copied; folders are
+// listed on the run's thread, so that their failures are reported in order.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/LinkCheck.h"
+#include "conversion/FileStore.h"
+
+class TLinkCheckWorker {
+public:
+    // After each page, the findings `order` allows go to `write`.
+    TLinkCheckWorker(TLinkChecker& checker, TFindingsOrder& order, TFindingsStore::TWrite write);
+    ~TLinkCheckWorker();
+    TLinkCheckWorker(const TLinkCheckWorker&) = delete;
+    TLinkCheckWorker& operator=(const TLinkCheckWorker&) = delete;
+
+    // The buffer to read the next page into: one that no page being checked holds.
+    TFileStoreBytes& Buffer();
+    // The next page of the run, read into the buffer Buffer() gave last, is
+    // handed over; false (and nothing handed over) when its folder can't be listed.
+    bool Check(const TFilePath& page);
+    // The next page of the run is not checked (it could not be read).
+    void Skip();
+    // Waits until every page handed over is checked. Returns the pages that
+    // could not be checked for want of memory.
+    std::vector<std::string> Finish();
+
+private:
+    struct TJob {
+        TFilePath Page;
+        const TLinkChecker::TListing* Listing;  // null: a page not checked
+        TFileStoreBytes* Bytes;
+        bool Last;
+    };
+    void Push(TJob job);
+    void Run();
+
+    TLinkChecker& FChecker;
+    TFindingsOrder& FOrder;
+    const TFindingsStore::TWrite FWrite;
+    TFileStoreBytes FBuffers[2];
+    bool FBusy[2] = {false, false};  // held by a page handed over
+    std::size_t FNext = 0;           // the buffer Buffer() gave last
+    std::mutex FLock;
+    std::condition_variable FChanged;
+    std::deque<TJob> FJobs;
+    std::vector<std::string> FOutOfMemory;
+    bool FFinished = false;
+    std::thread FThread;  // last: it starts once the rest is ready
+};
