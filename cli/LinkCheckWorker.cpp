@@ -13,12 +13,34 @@ TLinkCheckWorker::~TLinkCheckWorker()
     Finish();
 }
 
+namespace {
+
+// Pages read ahead of the check: at most so many buffers, and no new one once
+// they hold so many bytes together (a buffer keeps the size of the largest
+// page it held).
+constexpr std::size_t kMostBuffers = 64;
+constexpr std::size_t kMostBufferBytes = 32u << 20;
+
+}  // namespace
+
 TFileStoreBytes& TLinkCheckWorker::Buffer()
 {
     std::unique_lock lock(FLock);
-    FChanged.wait(lock, [this] { return !FBusy[0] || !FBusy[1]; });
-    FNext = FBusy[0] ? 1 : 0;
-    return FBuffers[FNext];
+    for (;;) {
+        std::size_t bytes = 0;
+        for (TBuffer& buffer : FBuffers) {
+            if (!buffer.Busy) {
+                FNext = &buffer;
+                return buffer.Bytes;
+            }
+            bytes += buffer.Bytes.Capacity();
+        }
+        if (FBuffers.size() < 2 || (FBuffers.size() < kMostBuffers && bytes < kMostBufferBytes)) {
+            FNext = &FBuffers.emplace_back();
+            return FNext->Bytes;
+        }
+        FChanged.wait(lock);
+    }
 }
 
 bool TLinkCheckWorker::Check(const TFilePath& page)
@@ -27,8 +49,8 @@ bool TLinkCheckWorker::Check(const TFilePath& page)
     if (!listing) return false;
     {
         const std::lock_guard lock(FLock);
-        FJobs.push_back({.Page = page, .Listing = listing, .Bytes = &FBuffers[FNext], .Last = false});
-        FBusy[FNext] = true;
+        FJobs.push_back({.Page = page, .Listing = listing, .Bytes = FNext, .Last = false});
+        FNext->Busy = true;
     }
     FChanged.notify_all();
     return true;
@@ -68,14 +90,14 @@ void TLinkCheckWorker::Run()
         lock.unlock();
         if (job.Last) return;
         try {
-            if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->View());
+            if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Bytes.View());
             if (FOrder.Done(index)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
         } catch (const std::bad_alloc&) {
             FOutOfMemory.push_back(job.Page.Shown());
         }
         if (job.Bytes) {
             lock.lock();
-            FBusy[job.Bytes == &FBuffers[0] ? 0 : 1] = false;
+            job.Bytes->Busy = false;
             lock.unlock();
             FChanged.notify_all();
         }

@@ -1,7 +1,9 @@
-// The link check on a thread of its own: while the run converts a page and
-// waits for the disk, the page before it is checked. Each page is read into
-// one of two buffers that take turns, so that nothing is copied; folders are
-// listed on the run's thread, so that their failures are reported in order.
+// The link check on a thread of its own: while the run converts pages and
+// waits for the disk, the pages before them are checked. Each page is read
+// into a buffer that the check then holds, so that nothing is copied; while
+// a batch of pages goes in place the check catches up on the pages waiting, as
+// many as a few buffers of bounded size hold. Folders are listed on the run's
+// thread, so that their failures are reported in order.
 #pragma once
 
 #include <condition_variable>
@@ -35,10 +37,14 @@ public:
     std::vector<std::string> Finish();
 
 private:
+    struct TBuffer {
+        TFileStoreBytes Bytes;
+        bool Busy = false;  // held by a page handed over
+    };
     struct TJob {
         TFilePath Page;
         const TLinkChecker::TListing* Listing;  // null: a page not checked
-        TFileStoreBytes* Bytes;
+        TBuffer* Bytes;
         bool Last;
     };
     void Push(TJob job);
@@ -47,9 +53,8 @@ private:
     TLinkChecker& FChecker;
     TFindingsOrder& FOrder;
     const TFindingsStore::TWrite FWrite;
-    TFileStoreBytes FBuffers[2];
-    bool FBusy[2] = {false, false};  // held by a page handed over
-    std::size_t FNext = 0;           // the buffer Buffer() gave last
+    std::deque<TBuffer> FBuffers;  // a deque: buffers stay where they are as more are made
+    TBuffer* FNext = nullptr;      // the buffer Buffer() gave last
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<TJob> FJobs;
