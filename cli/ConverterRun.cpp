@@ -159,8 +159,8 @@ void TConverterRun::Convert(const TFilePath& file)
     DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     const std::size_t waitingBefore = FDeferred.Pending();
-    TFileStoreBytes& buffer = FWorker ? FWorker->Buffer() : FBuffer;
-    bool checking = false;  // the page went to the worker
+    TFileStoreBytes& buffer = PageBuffer();
+    bool handedOver = false;
     try {
         const FileConversionResult result =
             ConvertFileInPlace(file, FKeys, FLead,
@@ -172,10 +172,7 @@ void TConverterRun::Convert(const TFilePath& file)
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         // The buffer still holds the page as it was read.
-        if (FWorker)
-            checking = FWorker->Check(file);
-        else if (FChecker)
-            FChecker->CheckPage(file, buffer.View());
+        if (FChecker) handedOver = CheckPage(file, buffer);
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
             FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
@@ -187,8 +184,32 @@ void TConverterRun::Convert(const TFilePath& file)
     } catch (const std::bad_alloc&) {
         ReportFailure(path + ": not enough memory to hold the file");
     }
+    if (!handedOver) PassOver();
+}
+
+TFileStoreBytes& TConverterRun::PageBuffer()
+{
+#ifndef _WIN32
+    if (FWorker) return FWorker->Buffer();
+#endif
+    return FBuffer;
+}
+
+bool TConverterRun::CheckPage(const TFilePath& file, const TFileStoreBytes& bytes)
+{
+#ifndef _WIN32
+    if (FWorker) return FWorker->Check(file);
+#endif
+    FChecker->CheckPage(file, bytes.View());
+    return false;
+}
+
+void TConverterRun::PassOver()
+{
+#ifndef _WIN32
     // Every page takes its turn with the worker, so that findings keep their order.
-    if (FWorker && !checking) FWorker->Skip();
+    if (FWorker) FWorker->Skip();
+#endif
 }
 
 void TConverterRun::CommitBatch()

@@ -49,6 +49,12 @@ private:
         std::string Path;
         FileConversionResult Result;
     };
+    // The buffer the next page is read into: the run's own, or one the worker hands out.
+    TFileStoreBytes& PageBuffer();
+    // Checks the page just read into `bytes`, or hands it to the worker: true then.
+    bool CheckPage(const TFilePath& file, const TFileStoreBytes& bytes);
+    // A page not handed to the worker (not read, or its folder not listed).
+    void PassOver();
     void WriteOut(std::string_view text);
     void ReportChanged(const TChange& change);
     void ReportFailure(const std::string& text);
