@@ -1,9 +1,8 @@
-// The link check on a thread of its own: while the run converts pages and
-// waits for the disk, the pages before them are checked. Each page is read
-// into a buffer that the check then holds, so that nothing is copied; while
-// a batch of pages goes in place the check catches up on the pages waiting, as
-// many as a few buffers of bounded size hold. Folders are listed on the run's
-// thread, so that their failures are reported in order.
+// The link check on a thread of its own: while the run converts a page and
+// waits for the disk, the page before it is checked. Each page is read into
+// a buffer that the check then holds until it is done, so that nothing is
+// copied. Folders are listed on the run's thread, so that their failures are
+// reported in order.
 #pragma once
 
 #include <condition_variable>
@@ -53,7 +52,7 @@ private:
     TLinkChecker& FChecker;
     TFindingsOrder& FOrder;
     const TFindingsStore::TWrite FWrite;
-    std::deque<TBuffer> FBuffers;  // a deque: buffers stay where they are as more are made
+    std::deque<TBuffer> FBuffers;  // a deque: a buffer stays where it is as the next is made
     TBuffer* FNext = nullptr;      // the buffer Buffer() gave last
     std::mutex FLock;
     std::condition_variable FChanged;
