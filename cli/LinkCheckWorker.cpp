@@ -20,6 +20,10 @@ namespace {
 // held 20 MB more.
 constexpr std::size_t kBuffers = 2;
 
+// Pages up to this size are checked on the run's thread when the check's
+// thread is idle.
+constexpr std::size_t kCheckedHereBytes = 16 << 10;
+
 }  // namespace
 
 TFileStoreBytes& TLinkCheckWorker::Buffer()
@@ -44,9 +48,16 @@ bool TLinkCheckWorker::Check(const TFilePath& page)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) return false;
+    TJob job{.Page = page, .Listing = listing, .Bytes = FNext, .Last = false};
+    // A small page is checked here when the thread has nothing to do: waking
+    // it would cost more than the check (a site has many pages of a few lines).
+    if (FNext->Bytes.View().size() <= kCheckedHereBytes && TakeTurn()) {
+        Process(job);
+        return true;
+    }
     {
         const std::lock_guard lock(FLock);
-        FJobs.push_back({.Page = page, .Listing = listing, .Bytes = FNext, .Last = false});
+        FJobs.push_back(std::move(job));
         FNext->Busy = true;
     }
     FChanged.notify_all();
@@ -55,7 +66,19 @@ bool TLinkCheckWorker::Check(const TFilePath& page)
 
 void TLinkCheckWorker::Skip()
 {
-    Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = false});
+    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = false};
+    if (TakeTurn())
+        Process(job);
+    else
+        Push(std::move(job));
+}
+
+bool TLinkCheckWorker::TakeTurn()
+{
+    const std::lock_guard lock(FLock);
+    // With no page waiting and none being checked, the thread touches nothing
+    // of the checker's until the next page is pushed: this thread may.
+    return !FWorking && FJobs.empty();
 }
 
 void TLinkCheckWorker::Push(TJob job)
@@ -77,26 +100,32 @@ std::vector<std::string> TLinkCheckWorker::Finish()
     return std::exchange(FOutOfMemory, {});
 }
 
+void TLinkCheckWorker::Process(const TJob& job)
+{
+    try {
+        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Bytes.View());
+        if (FOrder.Done(FDone)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
+    } catch (const std::bad_alloc&) {
+        FOutOfMemory.push_back(job.Page.Shown());
+    }
+    ++FDone;
+}
+
 void TLinkCheckWorker::Run()
 {
-    for (std::size_t index = 0;; ++index) {
+    for (;;) {
         std::unique_lock lock(FLock);
         FChanged.wait(lock, [this] { return !FJobs.empty(); });
         TJob job = std::move(FJobs.front());
         FJobs.pop_front();
+        FWorking = true;
         lock.unlock();
         if (job.Last) return;
-        try {
-            if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Bytes.View());
-            if (FOrder.Done(index)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
-        } catch (const std::bad_alloc&) {
-            FOutOfMemory.push_back(job.Page.Shown());
-        }
-        if (job.Bytes) {
-            lock.lock();
-            job.Bytes->Busy = false;
-            lock.unlock();
-            FChanged.notify_all();
-        }
+        Process(job);
+        lock.lock();
+        FWorking = false;
+        if (job.Bytes) job.Bytes->Busy = false;
+        lock.unlock();
+        FChanged.notify_all();
     }
 }

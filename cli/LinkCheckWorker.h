@@ -46,7 +46,12 @@ private:
         TBuffer* Bytes;
         bool Last;
     };
+    // Whether the run's thread may check the next page itself: the checking thread is idle.
+    bool TakeTurn();
     void Push(TJob job);
+    // Checks a page (on either thread, one at a time, in the run's order) and
+    // writes the findings its turn allows.
+    void Process(const TJob& job);
     void Run();
 
     TLinkChecker& FChecker;
@@ -57,6 +62,8 @@ private:
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<TJob> FJobs;
+    bool FWorking = false;  // the checking thread has a page
+    std::size_t FDone = 0;  // pages processed
     std::vector<std::string> FOutOfMemory;
     bool FFinished = false;
     std::thread FThread;  // last: it starts once the rest is ready
