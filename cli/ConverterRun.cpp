@@ -160,7 +160,7 @@ void TConverterRun::Convert(const TFilePath& file)
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     const std::size_t waitingBefore = FDeferred.Pending();
     TFileStoreBytes& buffer = PageBuffer();
-    bool handedOver = false;
+    bool checked = false;  // the check had its turn at the page
     try {
         const FileConversionResult result =
             ConvertFileInPlace(file, FKeys, FLead,
@@ -172,7 +172,10 @@ void TConverterRun::Convert(const TFilePath& file)
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         // The buffer still holds the page as it was read.
-        if (FChecker) handedOver = CheckPage(file, buffer);
+        if (FChecker) {
+            CheckPage(file, buffer);
+            checked = true;
+        }
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
             FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
@@ -184,7 +187,7 @@ void TConverterRun::Convert(const TFilePath& file)
     } catch (const std::bad_alloc&) {
         ReportFailure(path + ": not enough memory to hold the file");
     }
-    if (!handedOver) PassOver();
+    if (!checked) PassOver();
 }
 
 TFileStoreBytes& TConverterRun::PageBuffer()
@@ -195,13 +198,15 @@ TFileStoreBytes& TConverterRun::PageBuffer()
     return FBuffer;
 }
 
-bool TConverterRun::CheckPage(const TFilePath& file, const TFileStoreBytes& bytes)
+void TConverterRun::CheckPage(const TFilePath& file, const TFileStoreBytes& bytes)
 {
 #ifndef _WIN32
-    if (FWorker) return FWorker->Check(file);
+    if (FWorker) {
+        if (!FWorker->Check(file)) FWorker->Skip();
+        return;
+    }
 #endif
     FChecker->CheckPage(file, bytes.View());
-    return false;
 }
 
 void TConverterRun::PassOver()

@@ -51,9 +51,9 @@ private:
     };
     // The buffer the next page is read into: the run's own, or one the worker hands out.
     TFileStoreBytes& PageBuffer();
-    // Checks the page just read into `bytes`, or hands it to the worker: true then.
-    bool CheckPage(const TFilePath& file, const TFileStoreBytes& bytes);
-    // A page not handed to the worker (not read, or its folder not listed).
+    // Checks the page just read into `bytes`, or hands it to the worker.
+    void CheckPage(const TFilePath& file, const TFileStoreBytes& bytes);
+    // A page the check did not see (it could not be read): its turn passes.
     void PassOver();
     void WriteOut(std::string_view text);
     void ReportChanged(const TChange& change);
