@@ -2,15 +2,20 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 #endif
 
+#ifndef _WIN32
+#include "cli/LinkCheckWorker.h"
+#endif
 #include "conversion/FileError.h"
 #include "conversion/LinkData.h"
 
@@ -61,6 +66,24 @@ std::string SystemErrorText(int code)
 #endif
 }
 
+// Whether findings may be written while pages are still being converted: not
+// where failures would be seen among them (a terminal, "2>&1"), and not into a
+// pipe, whose reader may close it ("| head") and so end the run part way.
+bool TakesFindingsEarly(std::FILE* out, std::FILE* err)
+{
+#ifdef _WIN32
+    // The C library tells no file identity here.
+    (void)out;
+    (void)err;
+    return false;
+#else
+    struct stat to{}, failures{};
+    if (fstat(fileno(out), &to) != 0 || fstat(fileno(err), &failures) != 0) return false;
+    if (S_ISFIFO(to.st_mode) || S_ISSOCK(to.st_mode)) return false;
+    return to.st_dev != failures.st_dev || to.st_ino != failures.st_ino;
+#endif
+}
+
 class DiffPrinter final : public ConversionObserver {
 public:
     DiffPrinter(const std::string& path, std::FILE* out, std::function<void()> beforeLine)
@@ -108,13 +131,31 @@ void TConverterRun::ReportWalkFailure(const TWalkFailure& failure)
 
 void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
 {
+    // Where nothing else goes to the output before them, findings go out as
+    // soon as their place in path order is reached: the run then holds few.
+    TFindingsOrder order(files, FChecker && FOptions.Quiet && !FOptions.Diff && TakesFindingsEarly(FOut, FErr));
+    const TFindingsStore::TWrite write = [this](std::string_view text) { WriteOut(text); };
+#ifndef _WIN32
+    // The check runs beside the conversion, in its waits for the disk.
+    std::optional<TLinkCheckWorker> worker;
+    if (FChecker) FWorker = &worker.emplace(*FChecker, order, write);
+    struct TForget {
+        TLinkCheckWorker*& Worker;
+        ~TForget() { Worker = nullptr; }
+    } forget{FWorker};
+#endif
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
         Convert(files[i]);
+        if (!FWorker && order.Done(i)) FChecker->WriteFindingsBefore(order.Bound(), write);
         const std::size_t pending = FDeferred.Pending();
         if (pending >= kBatchFiles || (pending >= kEagerFiles && !FCommitter.Busy())) HandOverBatch();
     }
     CommitBatch();
+#ifndef _WIN32
+    if (worker)
+        for (const std::string& page : worker->Finish()) ReportFailure(page + ": not enough memory to hold the file");
+#endif
     ClearProgress();
 }
 
@@ -124,18 +165,23 @@ void TConverterRun::Convert(const TFilePath& file)
     DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     const std::size_t waitingBefore = FDeferred.Pending();
+    TFileStoreBytes& buffer = PageBuffer();
+    bool checked = false;  // the check had its turn at the page
     try {
         const FileConversionResult result =
             ConvertFileInPlace(file, FKeys, FLead,
                                {.Observer = FOptions.Diff ? &diff : nullptr,
                                 .Mode = mode,
-                                .Buffer = &FBuffer,
+                                .Buffer = &buffer,
                                 .Deferred = &FDeferred,
                                 .BackupSuffix = FOptions.BackupSuffix});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         // The buffer still holds the page as it was read.
-        if (FChecker) FChecker->CheckPage(file, FBuffer.View());
+        if (FChecker) {
+            CheckPage(file, buffer);
+            checked = true;
+        }
         if (!result.Changed) return;
         if (FDeferred.Pending() > waitingBefore) {
             FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
@@ -147,6 +193,34 @@ void TConverterRun::Convert(const TFilePath& file)
     } catch (const std::bad_alloc&) {
         ReportFailure(path + ": not enough memory to hold the file");
     }
+    if (!checked) PassOver();
+}
+
+TFileStoreBytes& TConverterRun::PageBuffer()
+{
+#ifndef _WIN32
+    if (FWorker) return FWorker->Buffer();
+#endif
+    return FBuffer;
+}
+
+void TConverterRun::CheckPage(const TFilePath& file, const TFileStoreBytes& bytes)
+{
+#ifndef _WIN32
+    if (FWorker) {
+        if (!FWorker->Check(file)) FWorker->Skip();
+        return;
+    }
+#endif
+    FChecker->CheckPage(file, bytes.View());
+}
+
+void TConverterRun::PassOver()
+{
+#ifndef _WIN32
+    // Every page takes its turn with the worker, so that findings keep their order.
+    if (FWorker) FWorker->Skip();
+#endif
 }
 
 void TConverterRun::HandOverBatch()
@@ -170,6 +244,11 @@ void TConverterRun::ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& o
     for (std::size_t i = 0; i < FPlacing.size(); ++i)
         if (i >= outcomes.size() || !outcomes[i].Error) ReportChanged(FPlacing[i]);
     FPlacing.clear();
+}
+
+void TConverterRun::WriteOut(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), FOut);
 }
 
 void TConverterRun::ReportChanged(const TChange& change)
@@ -207,7 +286,7 @@ void TConverterRun::PrintSummary() const
 std::size_t TConverterRun::PrintLinkFindings()
 {
     if (!FChecker) return 0;
-    FChecker->WriteFindings([this](std::string_view page) { std::fwrite(page.data(), 1, page.size(), FOut); });
+    FChecker->WriteFindings([this](std::string_view text) { WriteOut(text); });
     const std::size_t count = FChecker->FindingCount();
     if (!FOptions.Quiet) std::fprintf(FOut, "%zu link%s reported\n", count, count == 1 ? "" : "s");
     return count;

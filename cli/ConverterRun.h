@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/FileWalk.h"
@@ -17,6 +18,8 @@
 struct TRunTotals {
     std::uint64_t Read = 0, Changed = 0, Failed = 0, Links = 0, BytesRead = 0, BytesWritten = 0;
 };
+
+class TLinkCheckWorker;
 
 class TConverterRun {
 public:
@@ -48,6 +51,13 @@ private:
     };
     void HandOverBatch();
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
+    // The buffer the next page is read into: the run's own, or one the worker hands out.
+    TFileStoreBytes& PageBuffer();
+    // Checks the page just read into `bytes`, or hands it to the worker.
+    void CheckPage(const TFilePath& file, const TFileStoreBytes& bytes);
+    // A page the check did not see (it could not be read): its turn passes.
+    void PassOver();
+    void WriteOut(std::string_view text);
     void ReportChanged(const TChange& change);
     void ReportFailure(const std::string& text);
     void ShowProgress(std::size_t done, std::size_t total);
@@ -65,6 +75,7 @@ private:
     std::vector<TChange> FPlacing;  // one for each content FCommitter was handed last, in its order
     TRunTotals FTotals;
     std::unique_ptr<TLinkChecker> FChecker;  // with --check
+    TLinkCheckWorker* FWorker = nullptr;     // while ConvertAll checks pages on a thread of their own
     bool FProgressEnabled;
     bool FProgressShown = false;
     std::uint64_t FStart;

@@ -141,6 +141,18 @@ std::string Utf8ToShown(std::string_view name)
 #endif
 }
 
+std::string_view Utf8ToShown(std::string_view name, std::string& scratch)
+{
+#ifdef _WIN32
+    if (IsAscii(name)) return name;
+    scratch = Utf8ToShown(name);
+    return scratch;
+#else
+    (void)scratch;
+    return name;
+#endif
+}
+
 std::string ShownToUtf8(const std::string& text)
 {
 #ifdef _WIN32

@@ -27,4 +27,7 @@ std::string PageNameToUtf8(std::string_view name, bool codePage932);
 
 // A UTF-8 name as messages show it (the ANSI code page on Windows), and back.
 std::string Utf8ToShown(std::string_view name);
+// The same without a copy where the two forms are one (on POSIX systems, and
+// ASCII names); otherwise the shown form is made in `scratch`.
+std::string_view Utf8ToShown(std::string_view name, std::string& scratch);
 std::string ShownToUtf8(const std::string& text);

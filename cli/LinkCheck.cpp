@@ -57,10 +57,11 @@ bool IsUtf8(std::string_view text)
     return true;
 }
 
-bool IsAscii(std::string_view text)
+// ASCII without percent-encoding: a name as it is.
+bool IsPlainAscii(std::string_view text)
 {
     for (char c : text)
-        if (static_cast<unsigned char>(c) > 0x7F) return false;
+        if (static_cast<unsigned char>(c) > 0x7F || c == '%') return false;
     return true;
 }
 
@@ -78,7 +79,9 @@ std::string Utf8Of(std::string_view text, bool codePage932)
 // The URL without its query and fragment.
 std::string_view WithoutQuery(std::string_view url)
 {
-    return url.substr(0, std::min(url.find('?'), url.find('#')));
+    std::size_t end = 0;
+    while (end < url.size() && url[end] != '?' && url[end] != '#') ++end;
+    return url.substr(0, end);
 }
 
 // A scheme the rule's cut leaves a file name of ("http://host/dir/page.html"
@@ -97,28 +100,31 @@ bool HasOtherScheme(std::string_view url)
 }
 
 // "." and ".." resolved without asking the file system, so that "img/a.gif"
-// and "./img/a.gif" are one path and "../img/a.gif" another.
-std::string ResolvedPath(std::string_view path)
+// and "./img/a.gif" are one path and "../img/a.gif" another. Into `resolved`,
+// whose room is used again from link to link.
+void ResolvePath(std::string_view path, std::string& resolved)
 {
-    std::vector<std::string_view> kept;
+    resolved.clear();
+    std::size_t kept = 0;  // parts in `resolved`, joined by "/"
+    const auto lastKept = [&resolved]() {
+        const std::size_t slash = resolved.rfind('/');
+        return std::string_view(resolved).substr(slash == std::string::npos ? 0 : slash + 1);
+    };
     std::size_t start = 0;
     for (std::size_t i = 0; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         const std::string_view part = path.substr(start, i - start);
         start = i + 1;
         if (part == ".") continue;
-        if (part == ".." && !kept.empty() && kept.back() != ".." && !kept.back().empty()) {
-            kept.pop_back();
+        if (part == ".." && kept > 0 && lastKept() != ".." && !lastKept().empty()) {
+            const std::size_t slash = resolved.rfind('/');
+            resolved.resize(slash == std::string::npos ? 0 : slash);
+            --kept;
             continue;
         }
-        kept.push_back(part);
+        if (kept++ > 0) resolved += '/';
+        resolved += part;
     }
-    std::string resolved;
-    for (std::size_t i = 0; i < kept.size(); ++i) {
-        if (i > 0) resolved += '/';
-        resolved += kept[i];
-    }
-    return resolved;
 }
 
 }  // namespace
@@ -127,14 +133,19 @@ TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool cod
 {
     TLinkTarget target;
     if (url.empty() || url[0] == '#' || url[0] == '?' || HasOtherScheme(url)) return target;
-    const std::string_view name = WithoutQuery(newUrl);
+    // The name ends at the query or fragment; most names are plain ASCII and
+    // are their own UTF-8. Both are seen in one pass.
+    std::size_t end = 0;
+    bool plain = true;
+    for (; end < newUrl.size() && newUrl[end] != '?' && newUrl[end] != '#'; ++end)
+        plain &= static_cast<unsigned char>(newUrl[end]) < 0x80 && newUrl[end] != '%';
+    const std::string_view name = newUrl.substr(0, end);
     if (name.empty()) {
         target.Kind = TLinkTarget::TKind::Emptied;
         return target;
     }
     target.Kind = TLinkTarget::TKind::File;
-    // Most names are plain ASCII and are their own UTF-8.
-    if (IsAscii(name) && name.find('%') == std::string_view::npos) {
+    if (plain) {
         target.Name = name;
     } else {
         scratch = Utf8Of(name, codePage932);
@@ -143,9 +154,13 @@ TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool cod
     return target;
 }
 
-std::string PathOfLink(std::string_view url, bool codePage932)
+void PathOfLink(std::string_view url, bool codePage932, std::string& path)
 {
-    return ResolvedPath(Utf8Of(WithoutQuery(url), codePage932));
+    const std::string_view raw = WithoutQuery(url);
+    if (IsPlainAscii(raw))
+        ResolvePath(raw, path);
+    else
+        ResolvePath(Utf8Of(raw, codePage932), path);
 }
 
 bool MatchesNamePattern(std::string_view pattern, std::string_view name)
@@ -182,93 +197,146 @@ const TLinkChecker::TListing& TLinkChecker::ListingOf(const TFilePath& folder)
     const auto [place, added] = FFolders.try_emplace(FolderKey(folder));
     TListing& listing = place->second;
     if (!added) return listing;
+    std::vector<std::string> names;
     int error = 0;
-    if (!ReadFolderNames(folder, listing.Names, error)) {
+    if (!ReadFolderNames(folder, names, error)) {
         if (FolderFailed) FolderFailed(folder, error);
         return listing;
     }
     listing.Read = true;
-    std::sort(listing.Names.begin(), listing.Names.end());
-    for (const std::string& name : listing.Names) listing.Folded.emplace_back(Folded(name), name);
-    std::sort(listing.Folded.begin(), listing.Folded.end());
+    listing.Names = TFolderListing(std::move(names));
     return listing;
 }
 
 bool TLinkChecker::Ignored(std::string_view name) const
 {
-    return std::any_of(FIgnored.begin(), FIgnored.end(),
+    return !FIgnored.empty() && std::any_of(FIgnored.begin(), FIgnored.end(),
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
-void TLinkChecker::Report(TPageFindings& page, std::uint64_t line, std::initializer_list<std::string_view> parts)
+TLinkChecker::TFirst& TLinkChecker::FirstOfName(std::string_view name, std::uint64_t hash, const TPageLink& link,
+                                                bool& added)
 {
-    char number[24];
-    const auto [end, error] = std::to_chars(number, number + sizeof number, line);
-    (void)error;  // 24 digits hold any 64-bit number
-    page.Text += page.Path;
-    page.Text += ':';
-    page.Text.append(number, end);
-    page.Text += ": ";
-    for (const std::string_view part : parts) page.Text += part;
-    page.Text += '\n';
+    const auto tagOf = [](std::uint64_t full) { return static_cast<std::uint32_t>(full >> 32); };
+    if ((FFirsts.size() + 1) * 2 > FFirstSlots.size()) {
+        FFirstSlots.assign(std::max<std::size_t>(64, FFirstSlots.size() * 2), TSlot{});
+        const std::size_t mask = FFirstSlots.size() - 1;
+        for (std::size_t i = 0; i < FFirsts.size(); ++i) {
+            std::size_t slot = FFirsts[i].Hash & mask;
+            while (FFirstSlots[slot].Index != 0) slot = (slot + 1) & mask;
+            FFirstSlots[slot] = {.Index = static_cast<std::uint32_t>(i + 1), .Tag = tagOf(FFirsts[i].Hash)};
+            FFirsts[i].Slot = slot;
+        }
+    }
+    const std::size_t mask = FFirstSlots.size() - 1;
+    const std::uint32_t tag = tagOf(hash);
+    std::size_t slot = hash & mask;
+    for (; FFirstSlots[slot].Index != 0; slot = (slot + 1) & mask) {
+        if (FFirstSlots[slot].Tag != tag) continue;
+        TFirst& first = FFirsts[FFirstSlots[slot].Index - 1];
+        if (first.Hash == hash && first.Name == name) {
+            added = false;
+            return first;
+        }
+    }
+    FFirsts.push_back({.Hash = hash, .Name = name, .Url = link.Url, .Line = link.Line, .Slot = slot});
+    FFirstSlots[slot] = {.Index = static_cast<std::uint32_t>(FFirsts.size()), .Tag = tag};
+    added = true;
+    return FFirsts.back();
+}
+
+void TLinkChecker::ForgetNames()
+{
+    for (const TFirst& first : FFirsts) FFirstSlots[first.Slot] = TSlot{};
+    // Each page starts small again: a table sized for the largest page would
+    // spread every small page's probes over more memory than the cache holds.
+    if (FFirstSlots.size() > 64) FFirstSlots.resize(64);
+    FFirsts.clear();
+    FNameArena.clear();
+}
+
+void TLinkChecker::Report(std::uint64_t line, std::initializer_list<std::string_view> parts)
+{
+    // The page's path, ":", the line (20 digits hold any 64-bit number), ": ", the message and a line feed.
+    std::size_t size = FPagePath.size() + 1 + 20 + 2 + 1;
+    for (const std::string_view part : parts) size += part.size();
+    char* const start = FFindings.Reserve(size);
+    char* out = std::copy(FPagePath.begin(), FPagePath.end(), start);
+    *out++ = ':';
+    out = std::to_chars(out, out + 20, line).ptr;
+    *out++ = ':';
+    *out++ = ' ';
+    for (const std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    *out++ = '\n';
+    FFindings.Commit(static_cast<std::size_t>(out - start));
     ++FFindingCount;
+}
+
+const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
+{
+    const TListing& listing = ListingOf(FolderOfPage(page));
+    return listing.Read ? &listing : nullptr;
 }
 
 void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
 {
-    const TListing& listing = ListingOf(FolderOfPage(page));
-    if (!listing.Read) return;
-    TPageFindings found{.Path = page.Shown(), .Text = {}};
-    FFirstOfName.clear();
-    FNameArena.clear();
-    std::string scratch, folded;
+    if (const TListing* listing = ListingFor(page)) CheckLinks(page, *listing, text);
+}
+
+void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, std::string_view text)
+{
+    FPagePath = page.Shown();
+    FFindings.BeginPage(FPagePath);
+    std::string scratch, otherShown;
     // URLs and names are shown as the system shows text, whatever the page's code page.
     const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
     ForEachPageLink(text, FKeys, FLead, [&](const TPageLink& link) {
         TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, scratch);
         if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
         if (target.Kind == TLinkTarget::TKind::Emptied) {
-            Report(found, link.Line, {shownUrl(link.Url), " becomes an empty link"});
+            Report(link.Line, {shownUrl(link.Url), " becomes an empty link"});
             return;
         }
         if (Ignored(target.Name)) return;
         if (target.Name.data() == scratch.data()) target.Name = FNameArena.emplace_back(scratch);
-        const auto [first, added] = FFirstOfName.try_emplace(target.Name, TFirst{.Url = link.Url, .Line = link.Line});
-        if (!added && first->second.Url != link.Url) {
-            TFirst& other = first->second;
-            if (other.Path.empty()) other.Path = PathOfLink(other.Url, FCodePage932);
-            if (other.Path != PathOfLink(link.Url, FCodePage932))
-                Report(found, link.Line,
-                       {Utf8ToShown(target.Name), " also stands for ", shownUrl(other.Url), " (line ",
-                        std::to_string(other.Line), ")"});
+        const std::uint64_t hash = FoldedHash(target.Name);
+        bool added = false;
+        TFirst& first = FirstOfName(target.Name, hash, link, added);
+        if (!added && first.Url != link.Url) {
+            if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
+            PathOfLink(link.Url, FCodePage932, FPath);
+            if (first.Path != FPath) {
+                char number[20];
+                const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
+                Report(link.Line, {Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url),
+                                   " (line ", std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
+            }
         }
-        if (std::binary_search(listing.Names.begin(), listing.Names.end(), target.Name, std::less<>())) return;
-        folded.assign(target.Name);
-        std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
-        const auto similar = std::lower_bound(
-            listing.Folded.begin(), listing.Folded.end(), folded,
-            [](const std::pair<std::string, std::string>& entry, const std::string& key) { return entry.first < key; });
-        if (similar != listing.Folded.end() && similar->first == folded)
-            Report(found, link.Line,
-                   {Utf8ToShown(target.Name), " differs in letter case from ", Utf8ToShown(similar->second)});
+        const TFolderListing::TMatch match = listing.Names.Find(target.Name, hash);
+        if (match.Exact) return;
+        if (match.Similar)
+            Report(link.Line, {Utf8ToShown(target.Name, FShown), " differs in letter case from ",
+                               Utf8ToShown(*match.Similar, otherShown)});
         else
-            Report(found, link.Line, {"missing ", Utf8ToShown(target.Name)});
+            Report(link.Line, {"missing ", Utf8ToShown(target.Name, FShown)});
     });
-    if (!found.Text.empty()) FPages.push_back(std::move(found));
+    FFindings.EndPage();
+    ForgetNames();
 }
 
-void TLinkChecker::WriteFindings(const std::function<void(std::string_view)>& write) const
+void TLinkChecker::WriteFindings(const TFindingsStore::TWrite& write) const
 {
-    std::vector<const TPageFindings*> sorted;
-    for (const TPageFindings& page : FPages) sorted.push_back(&page);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const TPageFindings* a, const TPageFindings* b) { return a->Path < b->Path; });
-    for (const TPageFindings* page : sorted) write(page->Text);
+    FFindings.Write(write);
+}
+
+void TLinkChecker::WriteFindingsBefore(std::string_view bound, const TFindingsStore::TWrite& write)
+{
+    FFindings.WriteBefore(bound, write);
 }
 
 std::string TLinkChecker::FindingsText() const
 {
     std::string text;
-    WriteFindings([&text](std::string_view page) { text += page; });
+    WriteFindings([&text](std::string_view piece) { text += piece; });
     return text;
 }

@@ -11,9 +11,11 @@
 #include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "cli/LinkCheckFindings.h"
+#include "cli/LinkCheckListing.h"
+#include "cli/LinkRead.h"
 #include "conversion/FileStorePath.h"
 #include "conversion/LinkRule.h"
 
@@ -33,7 +35,7 @@ struct TLinkTarget {
 TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932, std::string& scratch);
 // What the URL named before the cut: its path, so decoded, "." and ".."
 // resolved, so that "img/a.gif" and "./img/a.gif" are one path and "../img/a.gif" another.
-std::string PathOfLink(std::string_view url, bool codePage932);
+void PathOfLink(std::string_view url, bool codePage932, std::string& path);
 
 // Whether `name` matches the pattern: "*" any run of characters, "?" one byte,
 // ASCII letters in either case.
@@ -50,42 +52,67 @@ public:
     void CheckPage(const TFilePath& page, std::string_view text);
     std::function<void(const TFilePath& folder, int systemError)> FolderFailed;
 
-    // The findings so far, one "PATH:LINE: message" line each, sorted by path and line.
+    // CheckPage in two halves, for a run that checks pages on a thread of
+    // their own: the folder is listed (or its failure reported) on the run's
+    // thread, in order, and the links are read and looked up on the other.
+    struct TListing;
+    // The listing of the page's folder; null when it can't be listed. It
+    // stays where it is while more folders are listed.
+    const TListing* ListingFor(const TFilePath& page);
+    void CheckLinks(const TFilePath& page, const TListing& listing, std::string_view text);
+
+    // The findings kept, one "PATH:LINE: message" line each, sorted by path and line.
     std::string FindingsText() const;
-    // The same, handed to `write` a page at a time: a run that reports every
+    // The same, handed to `write` a piece at a time: a run that reports every
     // link has more findings than are worth gathering in one string.
-    void WriteFindings(const std::function<void(std::string_view)>& write) const;
+    void WriteFindings(const TFindingsStore::TWrite& write) const;
+    // Writes the findings of the pages whose paths sort before `bound` and
+    // lets them go, for a caller who knows that no page checked later does.
+    void WriteFindingsBefore(std::string_view bound, const TFindingsStore::TWrite& write);
     std::size_t FindingCount() const { return FFindingCount; }
     std::size_t FoldersListed() const { return FFolders.size(); }
 
-private:
     struct TListing {
         bool Read = false;
-        std::vector<std::string> Names;                           // sorted
-        std::vector<std::pair<std::string, std::string>> Folded;  // ASCII letters folded -> the name; sorted
+        TFolderListing Names;
     };
-    struct TPageFindings {
-        std::string Path;
-        std::string Text;
-    };
+
+private:
+    // The first link of a page that became a name.
     struct TFirst {
+        std::uint64_t Hash;  // FoldedHash(Name)
+        std::string_view Name;
         std::string_view Url;
         std::uint64_t Line;
+        std::size_t Slot;
         std::string Path = {};  // PathOfLink(Url), once another link of the name needs it
     };
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
-    void Report(TPageFindings& page, std::uint64_t line, std::initializer_list<std::string_view> parts);
+    // The first link of the page named `name`; `link` becomes it when there is none yet.
+    TFirst& FirstOfName(std::string_view name, std::uint64_t hash, const TPageLink& link, bool& added);
+    void ForgetNames();
+    void Report(std::uint64_t line, std::initializer_list<std::string_view> parts);
 
     const std::vector<std::string> FKeys;
     const LeadBytes FLead;
     const bool FCodePage932;
     std::vector<std::string> FIgnored;         // in UTF-8
     std::map<std::string, TListing> FFolders;  // by the folder's path as it is read
-    std::vector<TPageFindings> FPages;         // the pages with findings, in the order checked
+    TFindingsStore FFindings;
     std::size_t FFindingCount = 0;
-    // One page's links by the name they become; the names that had to be
-    // decoded are kept in the arena while the page is checked.
-    std::unordered_map<std::string_view, TFirst> FFirstOfName;
+    std::string FPagePath;  // as findings show it
+    // The page's links by the name they become, in a table of slots at most
+    // half full, emptied slot by slot for the next page. A slot holds part of
+    // the hash, so that most probes read no entry.
+    struct TSlot {
+        std::uint32_t Index = 0;  // + 1 into FFirsts; 0: free
+        std::uint32_t Tag = 0;    // the hash's upper half
+    };
+    std::vector<TFirst> FFirsts;
+    std::vector<TSlot> FFirstSlots;
+    // The names that had to be decoded, kept while the page is checked.
     std::deque<std::string> FNameArena;
+    std::string FShown;  // scratch for names as messages show them
+    std::string FPath;   // scratch for PathOfLink
 };

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The URL after a keyword found at `hit`: from the character after the one
@@ -52,13 +56,22 @@ std::uint64_t CountBreaks(std::string_view text, std::size_t from, std::size_t t
 
 bool HasLoneReturn(std::string_view text)
 {
-    for (std::size_t from = 0;;) {
-        const void* found = std::memchr(text.data() + from, '\r', text.size() - from);
-        if (!found) return false;
-        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
-        if (at + 1 == text.size() || text[at + 1] != '\n') return true;
-        from = at + 2;
+    // CR LF pages have a CR on every line: sixteen bytes are looked at a time
+    // rather than a call made for each CR.
+    const char* c = text.data();
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i returns = _mm_set1_epi8('\r'), feeds = _mm_set1_epi8('\n');
+    for (; i + 17 <= text.size(); i += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i + 1));
+        if (_mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(next, feeds), _mm_cmpeq_epi8(here, returns))) != 0)
+            return true;
     }
+#endif
+    for (; i < text.size(); ++i)
+        if (c[i] == '\r' && (i + 1 == text.size() || c[i + 1] != '\n')) return true;
+    return false;
 }
 
 // Whether one of the keys ends with the "=" at `at`.
@@ -108,8 +121,11 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
     // The conversion's search finds the key ends: a page has an "=" every few
     // dozen bytes, too many for a call and a compare of every key at each.
     const KeyEndFinder finder(text, keys);
+    // The first key end past the line last read, when the search for that line already found it.
+    std::optional<std::size_t> ahead;
     for (std::size_t from = 0; from < text.size();) {
-        const std::size_t at = finder.Usable() ? finder.Next(from) : NextKeyEnd(text, from, keys);
+        const std::size_t at = ahead ? *ahead : finder.Usable() ? finder.Next(from) : NextKeyEnd(text, from, keys);
+        ahead.reset();
         if (at == std::string_view::npos) break;
         from = at + 1;
         // The line around the "=", and the breaks between it and the last line read.
@@ -136,7 +152,30 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
                         : end;
         from = lineStart;
 
-        FindKeywords(line, keys.data(), keys.size(), lead, hits.data());
+        if (finder.Usable()) {
+            // As the conversion finds them: each key's first end on the line
+            // among the key ends the search gives, where the key starts a character.
+            std::fill(hits.begin(), hits.end(), std::string_view::npos);
+            std::size_t missing = keys.size();
+            for (std::size_t eq = at;;) {
+                for (std::size_t k = 0; k < keys.size(); ++k) {
+                    if (hits[k] != std::string_view::npos || !finder.KeyEndsAt(k, eq)) continue;
+                    const std::size_t keyStart = eq + 1 - keys[k].size();
+                    if (!StartsCharacter(text, keyStart, lead, start)) continue;
+                    hits[k] = keyStart - start;
+                    --missing;
+                }
+                if (missing == 0) break;
+                // Past the line's end, it is the next line's first (only breaks lie between).
+                eq = finder.Next(eq + 1);
+                if (eq >= end) {
+                    ahead = eq;
+                    break;
+                }
+            }
+        } else {
+            FindKeywords(line, keys.data(), keys.size(), lead, hits.data());
+        }
         bool any = false;
         for (std::size_t hit : hits) any = any || hit != std::string_view::npos;
         if (any) {
@@ -153,8 +192,10 @@ void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys
                 if (hit == std::string_view::npos) continue;
                 const std::optional<std::string_view> url = UrlAt(read, hit, key.size(), lead);
                 if (!url) continue;
-                const LinkCut cut = LinkCutAt(read, hit, key.size(), lead);
+                // The rule cuts the URL up to its last "/" (LinkCutAt, without a second search for the quote).
                 std::size_t urlStart = static_cast<std::size_t>(url->data() - read.data());
+                const std::size_t slash = url->rfind('/');
+                const LinkCut cut = slash == std::string_view::npos ? LinkCut{} : LinkCut{urlStart, slash + 1};
                 for (auto c = cuts.rbegin(); c != cuts.rend(); ++c)
                     if (urlStart >= c->Start) urlStart += c->Length;
                 std::string_view page = line.substr(urlStart, url->size());

@@ -113,6 +113,36 @@ out=$("$hrefmend" -r "$dir/check" 2>&1); rc=$?
 check "without check nothing is looked up" test $rc -eq 0
 "$hrefmend" --ignore x "$dir/check" >/dev/null 2>&1; rc=$?
 check "--ignore without --check is a usage error" test $rc -eq 2
+# With -q into a file, findings go out while the run goes on. A folder's own
+# pages are read before its sub-folders', so a/b/x.html comes last but sorts
+# before a/c.html: the output is in path order all the same.
+mkdir -p "$dir/order/a/b"
+for page in a.html a/c.html a/z.html a/b/x.html; do
+  printf '<a href="x/gone.html">\n<img src="../i/Logo.gif">\n' > "$dir/order/$page"
+done
+touch "$dir/order/a/LOGO.GIF"
+"$hrefmend" -q -n -r --check "$dir/order" >"$dir/order.out" 2>"$dir/order.err"; rc=$?
+check "check into a file exits 3" test $rc -eq 3
+check "check into a file keeps path order" diff "$dir/order.out" - <<EOF
+$dir/order/a.html:1: missing gone.html
+$dir/order/a.html:2: missing Logo.gif
+$dir/order/a/b/x.html:1: missing gone.html
+$dir/order/a/b/x.html:2: missing Logo.gif
+$dir/order/a/c.html:1: missing gone.html
+$dir/order/a/c.html:2: Logo.gif differs in letter case from LOGO.GIF
+$dir/order/a/z.html:1: missing gone.html
+$dir/order/a/z.html:2: Logo.gif differs in letter case from LOGO.GIF
+EOF
+# Megabytes of findings: written as they come (into a file) or held to the
+# end (into a pipe), the same bytes.
+mkdir -p "$dir/many/sub"
+for page in many/p1.html many/sub/p2.html many/p3.html; do
+  seq 1 15000 | sed 's|.*|<a href="d/n&.html"><img src="i/\&.gif">|' > "$dir/$page"
+done
+"$hrefmend" -q -n -r --check "$dir/many" >"$dir/many.file" 2>/dev/null
+"$hrefmend" -q -n -r --check "$dir/many" 2>/dev/null | cat >"$dir/many.pipe"
+check "many findings: a file gets what a pipe gets" cmp -s "$dir/many.file" "$dir/many.pipe"
+check "many findings: all of them" test "$(wc -l <"$dir/many.file")" -eq 90000
 printf '<a href="x/y.html">' > "$dir/check/bad.html"; chmod 444 "$dir/check/bad.html"
 "$hrefmend" -r --check "$dir/check" >/dev/null 2>&1; rc=$?
 check "a failed file outranks links reported" test $rc -eq 1

@@ -1,0 +1,131 @@
+#include "cli/LinkCheckWorker.h"
+
+#include <new>
+#include <utility>
+
+TLinkCheckWorker::TLinkCheckWorker(TLinkChecker& checker, TFindingsOrder& order, TFindingsStore::TWrite write)
+    : FChecker(checker), FOrder(order), FWrite(std::move(write)), FThread([this] { Run(); })
+{
+}
+
+TLinkCheckWorker::~TLinkCheckWorker()
+{
+    Finish();
+}
+
+namespace {
+
+// Two buffers take turns: the check of one page overlaps the conversion of
+// the next. More (a few pages read ahead, up to 32 MiB) measured no faster and
+// held 20 MB more.
+constexpr std::size_t kBuffers = 2;
+
+// Pages up to this size are checked on the run's thread when the check's
+// thread is idle.
+constexpr std::size_t kCheckedHereBytes = 16 << 10;
+
+}  // namespace
+
+TFileStoreBytes& TLinkCheckWorker::Buffer()
+{
+    std::unique_lock lock(FLock);
+    for (;;) {
+        for (TBuffer& buffer : FBuffers) {
+            if (!buffer.Busy) {
+                FNext = &buffer;
+                return buffer.Bytes;
+            }
+        }
+        if (FBuffers.size() < kBuffers) {
+            FNext = &FBuffers.emplace_back();
+            return FNext->Bytes;
+        }
+        FChanged.wait(lock);
+    }
+}
+
+bool TLinkCheckWorker::Check(const TFilePath& page)
+{
+    const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
+    if (!listing) return false;
+    TJob job{.Page = page, .Listing = listing, .Bytes = FNext, .Last = false};
+    // A small page is checked here when the thread has nothing to do: waking
+    // it would cost more than the check (a site has many pages of a few lines).
+    if (FNext->Bytes.View().size() <= kCheckedHereBytes && TakeTurn()) {
+        Process(job);
+        return true;
+    }
+    {
+        const std::lock_guard lock(FLock);
+        FJobs.push_back(std::move(job));
+        FNext->Busy = true;
+    }
+    FChanged.notify_all();
+    return true;
+}
+
+void TLinkCheckWorker::Skip()
+{
+    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = false};
+    if (TakeTurn())
+        Process(job);
+    else
+        Push(std::move(job));
+}
+
+bool TLinkCheckWorker::TakeTurn()
+{
+    const std::lock_guard lock(FLock);
+    // With no page waiting and none being checked, the thread touches nothing
+    // of the checker's until the next page is pushed: this thread may.
+    return !FWorking && FJobs.empty();
+}
+
+void TLinkCheckWorker::Push(TJob job)
+{
+    {
+        const std::lock_guard lock(FLock);
+        FJobs.push_back(std::move(job));
+    }
+    FChanged.notify_all();
+}
+
+std::vector<std::string> TLinkCheckWorker::Finish()
+{
+    if (!FFinished) {
+        FFinished = true;
+        Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = true});
+        FThread.join();
+    }
+    return std::exchange(FOutOfMemory, {});
+}
+
+void TLinkCheckWorker::Process(const TJob& job)
+{
+    try {
+        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Bytes.View());
+        if (FOrder.Done(FDone)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
+    } catch (const std::bad_alloc&) {
+        FOutOfMemory.push_back(job.Page.Shown());
+    }
+    ++FDone;
+}
+
+void TLinkCheckWorker::Run()
+{
+    for (;;) {
+        std::unique_lock lock(FLock);
+        FChanged.wait(lock, [this] { return !FJobs.empty(); });
+        TJob job = std::move(FJobs.front());
+        FJobs.pop_front();
+        FWorking = true;
+        lock.unlock();
+        if (job.Last) return;
+        Process(job);
+        lock.lock();
+        FWorking = false;
+        if (job.Bytes) job.Bytes->Busy = false;
+        lock.unlock();
+        FChanged.notify_all();
+    }
+}
