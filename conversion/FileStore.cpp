@@ -33,6 +33,7 @@ void TFileStoreBytes::Reserve(std::size_t capacity)
     FData.reset();  // the old bytes are not kept: no moment with both buffers
     FStart = nullptr;
     FCapacity = 0;
+    FSize = 0;
     // Rounded up, so that the pages of a run seldom need a new buffer: each new
     // one costs a fault for every 4 KiB the next read fills, which is dear
     // under a hypervisor. Memory never touched costs nothing.
