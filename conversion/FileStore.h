@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/FileError.h"
@@ -56,6 +57,17 @@ class TFileStoreBytes {
 public:
     TFileStoreBytes() = default;
     explicit TFileStoreBytes(std::size_t capacity) { Reserve(capacity); }
+    // A buffer moved from is empty: it holds no pointer into the bytes it gave away.
+    TFileStoreBytes(TFileStoreBytes&& other) noexcept { *this = std::move(other); }
+    TFileStoreBytes& operator=(TFileStoreBytes&& other) noexcept
+    {
+        FData = std::move(other.FData);
+        FStart = std::exchange(other.FStart, nullptr);
+        FCapacity = std::exchange(other.FCapacity, 0);
+        FSize = std::exchange(other.FSize, 0);
+        FSource = other.FSource;
+        return *this;
+    }
     // Room for at least `capacity` bytes; a buffer that has it already is
     // kept, so one buffer serves a run of files without new pages for each.
     // The bytes it held are gone when it grows.

@@ -504,6 +504,14 @@ TEST_F(FileConversionTest, OneBufferReadsPagesOfEverySizeWhole)
         EXPECT_EQ(buffer.Source().Size, size);
         EXPECT_GT(buffer.Capacity(), size);  // room for the byte that tells the end
     }
+    // Moved on, the bytes go with the new owner; the buffer left behind is
+    // empty and takes a page of its own.
+    const std::string page = Make("moved.html", "<a href=\"x.html\">x</a>\r\n");
+    ReadFileBytes(page, buffer);
+    TFileStoreBytes taken = std::move(buffer);
+    ReadFileBytes(Make("other.html", "other"), buffer);
+    EXPECT_EQ(taken.View(), Read(page));
+    EXPECT_EQ(buffer.View(), "other");
 }
 
 TEST(FileError, MessagesCarryThePath)
