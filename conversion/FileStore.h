@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "conversion/FileError.h"
@@ -56,24 +57,32 @@ class TFileStoreBytes {
 public:
     TFileStoreBytes() = default;
     explicit TFileStoreBytes(std::size_t capacity) { Reserve(capacity); }
-    // Room for `capacity` bytes; a buffer that has it already is kept, so one
-    // buffer serves a run of files without new pages for each.
-    void Reserve(std::size_t capacity)
+    // A buffer moved from is empty: it holds no pointer into the bytes it gave away.
+    TFileStoreBytes(TFileStoreBytes&& other) noexcept { *this = std::move(other); }
+    TFileStoreBytes& operator=(TFileStoreBytes&& other) noexcept
     {
-        if (capacity <= FCapacity) return;
-        FData = std::make_unique_for_overwrite<char[]>(capacity);
-        FCapacity = capacity;
+        FData = std::move(other.FData);
+        FStart = std::exchange(other.FStart, nullptr);
+        FCapacity = std::exchange(other.FCapacity, 0);
+        FSize = std::exchange(other.FSize, 0);
+        FSource = other.FSource;
+        return *this;
     }
-    char* Data() { return FData.get(); }
+    // Room for at least `capacity` bytes; a buffer that has it already is
+    // kept, so one buffer serves a run of files without new pages for each.
+    // The bytes it held are gone when it grows.
+    void Reserve(std::size_t capacity);
+    char* Data() { return FStart; }
     std::size_t Capacity() const { return FCapacity; }
     void SetSize(std::size_t size) { FSize = size; }
-    std::string_view View() const { return std::string_view(FData.get(), FSize); }
+    std::string_view View() const { return std::string_view(FStart, FSize); }
     // The file the bytes were read from, as it was when it was opened.
     const TFileIdentity& Source() const { return FSource; }
     void SetSource(const TFileIdentity& source) { FSource = source; }
 
 private:
     std::unique_ptr<char[]> FData;
+    char* FStart = nullptr;  // within FData: where the bytes begin
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
     TFileIdentity FSource;

@@ -47,15 +47,26 @@ std::string NotRegularReason(mode_t mode)
     return "is not a regular file";
 }
 
-// Reads into [at, capacity) of `bytes` until the end of the file or the buffer; returns the new size.
-std::size_t ReadInto(int fd, TFileStoreBytes& bytes, std::size_t at, const std::string& path)
+// Reads into [at, capacity) of `bytes` until the end of the file or the
+// buffer; returns the new size. A read that comes short exactly at `expected`
+// (the size the file had when it was opened) is the end: the empty read that
+// would confirm it is left out. (Had the file grown since, its size no longer
+// matches what was read, and it is not replaced.)
+std::size_t ReadInto(int fd, TFileStoreBytes& bytes, std::size_t at, std::size_t expected, const std::string& path)
 {
     while (at < bytes.Capacity()) {
-        const ssize_t n = ::read(fd, bytes.Data() + at, bytes.Capacity() - at);
+        const std::size_t asked = bytes.Capacity() - at;
+        const ssize_t n = ::read(fd, bytes.Data() + at, asked);
         if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (flags >= 0 && (flags & O_NONBLOCK) && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0) continue;
+            errno = EAGAIN;
+        }
         if (n < 0) throw EFileError(TKind::OpenRead, path, errno);
         if (n == 0) break;
         at += static_cast<std::size_t>(n);
+        if (static_cast<std::size_t>(n) < asked && at == expected) break;
     }
     return at;
 }
@@ -169,22 +180,24 @@ void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
 {
     const std::string& path = filePath.Shown();
     // Without blocking: opening a named pipe would wait for a writer for ever.
+    // A regular file reads the same either way (should a file system say
+    // otherwise, ReadInto clears the flag), so the flag stays.
     TFileHandle fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (!fd) throw EFileError(TKind::OpenRead, path, errno);
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0) throw EFileError(TKind::OpenRead, path, errno);
     if (!S_ISREG(st.st_mode)) throw EFileError(TKind::OpenRead, path, NotRegularReason(st.st_mode));
     bytes.SetSource(IdentityOf(st));
-    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
 
     // One byte more than the size tells, without a second read, whether the end was reached.
-    bytes.Reserve(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t size = ReadInto(fd.Get(), bytes, 0, path);
+    const auto expected = static_cast<std::size_t>(st.st_size);
+    bytes.Reserve(expected + 1);
+    std::size_t size = ReadInto(fd.Get(), bytes, 0, expected, path);
     while (size == bytes.Capacity()) {  // the file grew meanwhile: rare, so copying is fine
         TFileStoreBytes larger(bytes.Capacity() * 2);
         std::memcpy(larger.Data(), bytes.Data(), size);
         bytes = std::move(larger);
-        size = ReadInto(fd.Get(), bytes, size, path);
+        size = ReadInto(fd.Get(), bytes, size, SIZE_MAX, path);
     }
     bytes.SetSize(size);
 }

@@ -485,6 +485,35 @@ TEST_F(FileConversionTest, ABackupCopyNeverReplacesAFileAndLeavesNothingPartial)
     EXPECT_EQ(FolderNames(), (std::vector<std::string>{"a.html", "a.html.old"}));
 }
 
+// One buffer reads a run of pages; its size steps up in whole MiB, and from
+// 2 MiB its bytes start on a large-page boundary inside what it holds. Sizes
+// around those steps, growing and shrinking, must each read whole.
+TEST_F(FileConversionTest, OneBufferReadsPagesOfEverySizeWhole)
+{
+    constexpr std::size_t kMiB = std::size_t{1} << 20;
+    TFileStoreBytes buffer;
+    for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kMiB - 1, kMiB, std::size_t{5}, 2 * kMiB - 1,
+                                   2 * kMiB, 2 * kMiB + 1, 5 * kMiB + 3, kMiB + 7, std::size_t{0}}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+        const std::string path = Make("page.html", bytes);
+        ReadFileBytes(path, buffer);
+        EXPECT_EQ(buffer.View().size(), size);
+        EXPECT_TRUE(buffer.View() == bytes);
+        EXPECT_EQ(buffer.Source().Size, size);
+        EXPECT_GT(buffer.Capacity(), size);  // room for the byte that tells the end
+    }
+    // Moved on, the bytes go with the new owner; the buffer left behind is
+    // empty and takes a page of its own.
+    const std::string page = Make("moved.html", "<a href=\"x.html\">x</a>\r\n");
+    ReadFileBytes(page, buffer);
+    TFileStoreBytes taken = std::move(buffer);
+    ReadFileBytes(Make("other.html", "other"), buffer);
+    EXPECT_EQ(taken.View(), Read(page));
+    EXPECT_EQ(buffer.View(), "other");
+}
+
 TEST(FileError, MessagesCarryThePath)
 {
     EXPECT_EQ(EFileError(EFileError::TKind::OpenRead, "C:\\a.html", 2).Message(), "ファイル C:\\a.html は開けません");
