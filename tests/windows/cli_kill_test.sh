@@ -22,8 +22,11 @@ cmp -s "$dir/old.html" "$dir/new.html" && { echo "the page did not change"; exit
 # comes only after the whole new content is written may find the file in the
 # moment between the removal of its deletion mark and the rename, and leave it
 # whole beside the old page; that kill did not come while writing.
+# A busy machine may make a kill come late: it goes on until three came while
+# writing, or fifteen were tried.
 failures=0 seen=0
-for i in $(seq 6); do
+for i in $(seq 15); do
+  [ "$seen" -ge 3 ] && break
   cp "$dir/old.html" "$dir/page.html"
   "$HREFMEND_WINE" "$exe" -q "$(windows_path "$dir/page.html")" >"$dir/log" 2>&1 &
   pid=$!
