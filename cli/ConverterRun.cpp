@@ -118,7 +118,7 @@ TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FIL
       FStart(MonotonicMilliseconds())
 {
     if (!options.Check) return;
-    FChecker = std::make_unique<TLinkChecker>(FKeys, FLead, options.CodePage932, options.CheckIgnored);
+    FChecker = std::make_unique<TLinkChecker>(options.CodePage932, options.CheckIgnored);
     FChecker->FolderFailed = [this](const TFilePath& folder, int error) {
         ReportFailure(folder.Shown() + ": folder cannot be read: " + SystemErrorText(error));
     };
@@ -165,21 +165,24 @@ void TConverterRun::Convert(const TFilePath& file)
     DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     const std::size_t waitingBefore = FDeferred.Pending();
-    TFileStoreBytes& buffer = PageBuffer();
+    TCheckedPage& page = PageBuffer();
     bool checked = false;  // the check had its turn at the page
     try {
+        // With --check, the conversion hands over the links it reads.
+        if (FChecker) page.Links.Clear();
         const FileConversionResult result =
             ConvertFileInPlace(file, FKeys, FLead,
                                {.Observer = FOptions.Diff ? &diff : nullptr,
                                 .Mode = mode,
-                                .Buffer = &buffer,
+                                .Buffer = &page.Bytes,
                                 .Deferred = &FDeferred,
-                                .BackupSuffix = FOptions.BackupSuffix});
+                                .BackupSuffix = FOptions.BackupSuffix,
+                                .Links = FChecker ? &page.Links : nullptr});
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
-        // The buffer still holds the page as it was read.
+        // The buffer still holds the page as it was read, where the links lie.
         if (FChecker) {
-            CheckPage(file, buffer);
+            CheckPage(file, page);
             checked = true;
         }
         if (!result.Changed) return;
@@ -196,7 +199,7 @@ void TConverterRun::Convert(const TFilePath& file)
     if (!checked) PassOver();
 }
 
-TFileStoreBytes& TConverterRun::PageBuffer()
+TCheckedPage& TConverterRun::PageBuffer()
 {
 #ifndef _WIN32
     if (FWorker) return FWorker->Buffer();
@@ -204,7 +207,7 @@ TFileStoreBytes& TConverterRun::PageBuffer()
     return FBuffer;
 }
 
-void TConverterRun::CheckPage(const TFilePath& file, const TFileStoreBytes& bytes)
+void TConverterRun::CheckPage(const TFilePath& file, const TCheckedPage& page)
 {
 #ifndef _WIN32
     if (FWorker) {
@@ -212,7 +215,7 @@ void TConverterRun::CheckPage(const TFilePath& file, const TFileStoreBytes& byte
         return;
     }
 #endif
-    FChecker->CheckPage(file, bytes.View());
+    FChecker->CheckPage(file, page.Links);
 }
 
 void TConverterRun::PassOver()

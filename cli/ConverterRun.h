@@ -51,10 +51,11 @@ private:
     };
     void HandOverBatch();
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
-    // The buffer the next page is read into: the run's own, or one the worker hands out.
-    TFileStoreBytes& PageBuffer();
-    // Checks the page just read into `bytes`, or hands it to the worker.
-    void CheckPage(const TFilePath& file, const TFileStoreBytes& bytes);
+    // The buffer the next page is read into and its links gathered in: the
+    // run's own, or one the worker hands out.
+    TCheckedPage& PageBuffer();
+    // Checks the links of the page just converted in `page`, or hands them to the worker.
+    void CheckPage(const TFilePath& file, const TCheckedPage& page);
     // A page the check did not see (it could not be read): its turn passes.
     void PassOver();
     void WriteOut(std::string_view text);
@@ -68,7 +69,7 @@ private:
     std::FILE* FErr;
     const LeadBytes FLead;
     const std::vector<std::string> FKeys;
-    TFileStoreBytes FBuffer;
+    TCheckedPage FBuffer;
     TFileStoreBatch FDeferred;
     std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
     TFileStoreCommitter FCommitter;

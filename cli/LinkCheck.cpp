@@ -4,20 +4,12 @@
 #include <charconv>
 
 #include "cli/FolderNames.h"
-#include "cli/LinkRead.h"
 
 namespace {
 
 char FoldAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-}
-
-std::string Folded(std::string_view text)
-{
-    std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
-    return folded;
 }
 
 int HexValue(char c)
@@ -95,8 +87,9 @@ bool HasOtherScheme(std::string_view url)
             (i > 0 && ((url[i] >= '0' && url[i] <= '9') || url[i] == '+' || url[i] == '-' || url[i] == '.'))))
         ++i;
     if (i < 2 || i >= url.size() || url[i] != ':') return false;
-    const std::string scheme = Folded(url.substr(0, i));
-    return scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "file";
+    const std::string_view scheme = url.substr(0, i);
+    return !EqualFolded(scheme, "http") && !EqualFolded(scheme, "https") && !EqualFolded(scheme, "ftp") &&
+           !EqualFolded(scheme, "file");
 }
 
 // "." and ".." resolved without asking the file system, so that "img/a.gif"
@@ -185,9 +178,7 @@ bool MatchesNamePattern(std::string_view pattern, std::string_view name)
     return p == pattern.size();
 }
 
-TLinkChecker::TLinkChecker(const std::vector<std::string>& keys, const LeadBytes& lead, bool codePage932,
-                           const std::vector<std::string>& ignored)
-    : FKeys(keys), FLead(lead), FCodePage932(codePage932)
+TLinkChecker::TLinkChecker(bool codePage932, const std::vector<std::string>& ignored) : FCodePage932(codePage932)
 {
     for (const std::string& pattern : ignored) FIgnored.push_back(ShownToUtf8(pattern));
 }
@@ -214,7 +205,7 @@ bool TLinkChecker::Ignored(std::string_view name) const
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
-TLinkChecker::TFirst& TLinkChecker::FirstOfName(std::string_view name, std::uint64_t hash, const TPageLink& link,
+TLinkChecker::TFirst& TLinkChecker::FirstOfName(std::string_view name, std::uint64_t hash, const TextLink& link,
                                                 bool& added)
 {
     const auto tagOf = [](std::uint64_t full) { return static_cast<std::uint32_t>(full >> 32); };
@@ -278,26 +269,26 @@ const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
     return listing.Read ? &listing : nullptr;
 }
 
-void TLinkChecker::CheckPage(const TFilePath& page, std::string_view text)
+void TLinkChecker::CheckPage(const TFilePath& page, const TPageLinks& links)
 {
-    if (const TListing* listing = ListingFor(page)) CheckLinks(page, *listing, text);
+    if (const TListing* listing = ListingFor(page)) CheckLinks(page, *listing, links);
 }
 
-void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, std::string_view text)
+void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links)
 {
     FPagePath = page.Shown();
     FFindings.BeginPage(FPagePath);
     std::string scratch, otherShown;
     // URLs and names are shown as the system shows text, whatever the page's code page.
     const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
-    ForEachPageLink(text, FKeys, FLead, [&](const TPageLink& link) {
+    for (const TextLink& link : links.Links()) {
         TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, scratch);
-        if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
+        if (target.Kind == TLinkTarget::TKind::NotLookedUp) continue;
         if (target.Kind == TLinkTarget::TKind::Emptied) {
             Report(link.Line, {shownUrl(link.Url), " becomes an empty link"});
-            return;
+            continue;
         }
-        if (Ignored(target.Name)) return;
+        if (Ignored(target.Name)) continue;
         if (target.Name.data() == scratch.data()) target.Name = FNameArena.emplace_back(scratch);
         const std::uint64_t hash = FoldedHash(target.Name);
         bool added = false;
@@ -313,13 +304,13 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, st
             }
         }
         const TFolderListing::TMatch match = listing.Names.Find(target.Name, hash);
-        if (match.Exact) return;
+        if (match.Exact) continue;
         if (match.Similar)
             Report(link.Line, {Utf8ToShown(target.Name, FShown), " differs in letter case from ",
                                Utf8ToShown(*match.Similar, otherShown)});
         else
             Report(link.Line, {"missing ", Utf8ToShown(target.Name, FShown)});
-    });
+    }
     FFindings.EndPage();
     ForgetNames();
 }

@@ -17,7 +17,6 @@
 #include "cli/LinkCheckListing.h"
 #include "cli/LinkRead.h"
 #include "conversion/FileStorePath.h"
-#include "conversion/LinkRule.h"
 
 // What a link's URL comes to once the rule has cut it.
 struct TLinkTarget {
@@ -44,22 +43,22 @@ bool MatchesNamePattern(std::string_view pattern, std::string_view name);
 class TLinkChecker {
 public:
     // `ignored`: name patterns (as typed) that are not looked up: assets served from elsewhere.
-    TLinkChecker(const std::vector<std::string>& keys, const LeadBytes& lead, bool codePage932,
-                 const std::vector<std::string>& ignored);
+    // `codePage932`: the pages' text is in code page 932, else UTF-8.
+    TLinkChecker(bool codePage932, const std::vector<std::string>& ignored);
 
-    // Checks the links of one page, whose content is `text`. A folder that
+    // Checks the links of one page, as its conversion read them. A folder that
     // can't be listed is reported to `FolderFailed` once, and its pages are not checked.
-    void CheckPage(const TFilePath& page, std::string_view text);
+    void CheckPage(const TFilePath& page, const TPageLinks& links);
     std::function<void(const TFilePath& folder, int systemError)> FolderFailed;
 
     // CheckPage in two halves, for a run that checks pages on a thread of
     // their own: the folder is listed (or its failure reported) on the run's
-    // thread, in order, and the links are read and looked up on the other.
+    // thread, in order, and the links are looked up on the other.
     struct TListing;
     // The listing of the page's folder; null when it can't be listed. It
     // stays where it is while more folders are listed.
     const TListing* ListingFor(const TFilePath& page);
-    void CheckLinks(const TFilePath& page, const TListing& listing, std::string_view text);
+    void CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links);
 
     // The findings kept, one "PATH:LINE: message" line each, sorted by path and line.
     std::string FindingsText() const;
@@ -90,12 +89,10 @@ private:
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
     // The first link of the page named `name`; `link` becomes it when there is none yet.
-    TFirst& FirstOfName(std::string_view name, std::uint64_t hash, const TPageLink& link, bool& added);
+    TFirst& FirstOfName(std::string_view name, std::uint64_t hash, const TextLink& link, bool& added);
     void ForgetNames();
     void Report(std::uint64_t line, std::initializer_list<std::string_view> parts);
 
-    const std::vector<std::string> FKeys;
-    const LeadBytes FLead;
     const bool FCodePage932;
     std::vector<std::string> FIgnored;         // in UTF-8
     std::map<std::string, TListing> FFolders;  // by the folder's path as it is read

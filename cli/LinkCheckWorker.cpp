@@ -20,25 +20,25 @@ namespace {
 // held 20 MB more.
 constexpr std::size_t kBuffers = 2;
 
-// Pages up to this size are checked on the run's thread when the check's
-// thread is idle.
-constexpr std::size_t kCheckedHereBytes = 16 << 10;
+// Pages with up to this many links are checked on the run's thread when the
+// check's thread is idle.
+constexpr std::size_t kCheckedHereLinks = 100;
 
 }  // namespace
 
-TFileStoreBytes& TLinkCheckWorker::Buffer()
+TCheckedPage& TLinkCheckWorker::Buffer()
 {
     std::unique_lock lock(FLock);
     for (;;) {
         for (TBuffer& buffer : FBuffers) {
             if (!buffer.Busy) {
                 FNext = &buffer;
-                return buffer.Bytes;
+                return buffer.Page;
             }
         }
         if (FBuffers.size() < kBuffers) {
             FNext = &FBuffers.emplace_back();
-            return FNext->Bytes;
+            return FNext->Page;
         }
         FChanged.wait(lock);
     }
@@ -51,7 +51,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page)
     TJob job{.Page = page, .Listing = listing, .Bytes = FNext, .Last = false};
     // A small page is checked here when the thread has nothing to do: waking
     // it would cost more than the check (a site has many pages of a few lines).
-    if (FNext->Bytes.View().size() <= kCheckedHereBytes && TakeTurn()) {
+    if (FNext->Page.Links.Links().size() <= kCheckedHereLinks && TakeTurn()) {
         Process(job);
         return true;
     }
@@ -103,7 +103,7 @@ std::vector<std::string> TLinkCheckWorker::Finish()
 void TLinkCheckWorker::Process(const TJob& job)
 {
     try {
-        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Bytes.View());
+        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Page.Links);
         if (FOrder.Done(FDone)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
     } catch (const std::bad_alloc&) {
         FOutOfMemory.push_back(job.Page.Shown());

@@ -1,8 +1,9 @@
 // The link check on a thread of its own: while the run converts a page and
-// waits for the disk, the page before it is checked. Each page is read into
-// a buffer that the check then holds until it is done, so that nothing is
-// copied. Folders are listed on the run's thread, so that their failures are
-// reported in order.
+// waits for the disk, the links of the page before it are looked up. Each
+// page is read into a buffer, and its links (views into it) gathered beside
+// it, which the check then holds until it is done, so that nothing is copied.
+// Folders are listed on the run's thread, so that their failures are reported
+// in order.
 #pragma once
 
 #include <condition_variable>
@@ -14,7 +15,7 @@
 #include <vector>
 
 #include "cli/LinkCheck.h"
-#include "conversion/FileStore.h"
+#include "cli/LinkRead.h"
 
 class TLinkCheckWorker {
 public:
@@ -24,8 +25,9 @@ public:
     TLinkCheckWorker(const TLinkCheckWorker&) = delete;
     TLinkCheckWorker& operator=(const TLinkCheckWorker&) = delete;
 
-    // The buffer to read the next page into: one that no page being checked holds.
-    TFileStoreBytes& Buffer();
+    // The buffer to read the next page and gather its links into: one that no
+    // page being checked holds.
+    TCheckedPage& Buffer();
     // The next page of the run, read into the buffer Buffer() gave last, is
     // handed over; false (and nothing handed over) when its folder can't be listed.
     bool Check(const TFilePath& page);
@@ -37,7 +39,7 @@ public:
 
 private:
     struct TBuffer {
-        TFileStoreBytes Bytes;
+        TCheckedPage Page;
         bool Busy = false;  // held by a page handed over
     };
     struct TJob {

@@ -1,24 +1,33 @@
-// The links of a page as the link rule reads them: for each line, the URL
-// after the first occurrence of each keyword, and the URL the rule makes of
-// it. Read-only: the page is not changed.
+// The links of a page as the conversion reads them, kept for the link check,
+// which looks them up once the conversion has gone on (on Linux, on a thread
+// of its own).
 #pragma once
 
-#include <cstdint>
-#include <functional>
+#include <deque>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "conversion/LinkRule.h"
+#include "conversion/FileStore.h"
+#include "conversion/LineModel.h"
 
-struct TPageLink {
-    std::uint64_t Line = 0;   // 1-based, as the line model counts lines
-    std::string_view Url;     // as the page has it
-    std::string_view NewUrl;  // what the rule leaves of it: the end of Url
+class TPageLinks final : public LinkObserver {
+public:
+    // Forgets the links of the page before.
+    void Clear();
+    // Each URL is kept as a view into the page's bytes; one that lies in the
+    // conversion's copy of a line (rare: an earlier keyword's cut fell inside
+    // it) is copied.
+    void Link(const TextLink& link) override;
+    const std::vector<TextLink>& Links() const { return FLinks; }
+
+private:
+    std::vector<TextLink> FLinks;
+    std::deque<std::string> FCopies;  // a deque: a copy stays where it is as more are made
 };
 
-// Calls `found` for each link of `text`, line by line, in the order of `keys`
-// (as MakeLinkKeys gives them). Each keyword is looked for in the line as the
-// keywords before it left it, as the conversion does.
-void ForEachPageLink(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
-                     const std::function<void(const TPageLink&)>& found);
+// A page read for the conversion and the links it read: the links' views lie
+// in the bytes, so the two are held together until the check is done.
+struct TCheckedPage {
+    TFileStoreBytes Bytes;
+    TPageLinks Links;
+};

@@ -27,7 +27,7 @@ FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector
 
     if (context.Mode == TWriteMode::DryRun) {
         CountingWriter counter;
-        const TextConversionResult text = ConvertText(bytes, keys, lead, counter, observer);
+        const TextConversionResult text = ConvertText(bytes, keys, lead, counter, observer, context.Links);
         result.Changed = text.Changed;
         result.LinksRewritten = text.LinksRewritten;
         result.BytesWritten = counter.Count;
@@ -35,7 +35,7 @@ FileConversionResult ConvertFileInPlace(const TFilePath& path, const std::vector
     }
 
     TFileStoreWriter writer(path, file.Source(), context.BackupSuffix);
-    const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer);
+    const TextConversionResult text = ConvertText(bytes, keys, lead, writer, observer, context.Links);
     if (text.Changed) writer.Commit(context.Deferred);
     result.Changed = text.Changed;
     result.LinksRewritten = text.LinksRewritten;

@@ -28,6 +28,7 @@ struct TConversionContext {
     TFileStoreBytes* Buffer = nullptr;         // one buffer for every file of a run
     TFileStoreBatch* Deferred = nullptr;  // new contents put in place in batches
     std::string BackupSuffix = {};        // not empty: each replaced file's old content is kept as NAME + suffix
+    LinkObserver* Links = nullptr;        // hears every link the conversion reads
 };
 
 // Raises EFileError, naming the file by its shown path. `keys` as MakeLinkKeys gives them.

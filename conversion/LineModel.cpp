@@ -44,10 +44,6 @@ std::vector<std::string> MakeLinkKeys(const std::vector<std::string>& keywords)
     return keys;
 }
 
-namespace {
-
-}  // namespace
-
 KeyEndFinder::KeyEndFinder(std::string_view text, const std::vector<std::string>& keys) : FText(text), FKeys(keys)
 {
     // A key that holds a line break could match across lines: the search is for one line at a time.
@@ -81,18 +77,7 @@ KeyEndFinder::KeyEndFinder(std::string_view text, const std::vector<std::string>
     }
 }
 
-bool KeyEndFinder::KeyEndsAt(std::size_t k, std::size_t eq) const
-{
-    const TKeyWords& words = FWords[k];
-    if (!words.Usable || eq < 15) return KeyEndsAtPlain(FKeys[k], eq);
-    std::uint64_t near = 0, far = 0;
-    std::memcpy(&near, FText.data() + eq - 7, 8);
-    std::memcpy(&far, FText.data() + eq - 15, 8);
-    return ((near | words.Fold[0]) & words.Mask[0]) == words.Pattern[0] &&
-           ((far | words.Fold[1]) & words.Mask[1]) == words.Pattern[1];
-}
-
-bool KeyEndFinder::AnyKeyEndsAt(std::size_t eq) const
+[[gnu::always_inline]] inline bool KeyEndFinder::AnyKeyEndsAt(std::size_t eq) const
 {
     if (!FEveryEquals && (eq == 0 || !FCanPrecede[static_cast<unsigned char>(FText[eq - 1])])) return false;
     for (std::size_t k = 0; k < FKeys.size(); ++k)
@@ -252,9 +237,9 @@ void WriteLinesCrlf(std::string_view text, TextWriter& writer)
     if (!text.empty() && !IsBreak(text.back())) writer.Write("\r\n");
 }
 
-// LinkCutAt, with the closing quote and the last "/" before it found sixteen
+// LinkUrlAt, with the closing quote and the last "/" before it found sixteen
 // bytes at a time. The rule itself stays the plain one, which this must equal.
-LinkCut FastLinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
+[[gnu::always_inline]] inline LinkUrl FastLinkUrlAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
 {
 #if defined(__SSE2__)
     std::size_t urlStart = hit + keyLength;
@@ -264,9 +249,11 @@ LinkCut FastLinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLen
 
     constexpr std::size_t kNone = std::string_view::npos;
     std::size_t lastSlash = kNone;
-    const auto cut = [&]() -> LinkCut {
-        if (lastSlash == kNone) return {};  // already a bare name
-        return {urlStart, lastSlash + 1 - urlStart};
+    const auto url = [&](std::size_t quote) -> LinkUrl {
+        return {.Found = true,
+                .Start = urlStart,
+                .End = quote,
+                .CutLength = lastSlash == kNone ? 0 : lastSlash + 1 - urlStart};
     };
     const __m128i quote = _mm_set1_epi8('"');
     const __m128i slash = _mm_set1_epi8('/');
@@ -277,48 +264,105 @@ LinkCut FastLinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLen
         auto slashes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, slash)));
         if (quotes != 0) slashes &= (1u << std::countr_zero(quotes)) - 1;  // only those before the quote
         if (slashes != 0) lastSlash = at + static_cast<std::size_t>(std::bit_width(slashes)) - 1;
-        if (quotes != 0) return cut();
+        if (quotes != 0) return url(at + static_cast<std::size_t>(std::countr_zero(quotes)));
     }
     const std::size_t close = line.find('"', at);
     if (close == kNone) return {};  // no closing quote: the URL is empty
     const std::size_t tailSlash = line.substr(at, close - at).rfind('/');
     if (tailSlash != kNone) lastSlash = at + tailSlash;
-    return cut();
+    return url(close);
 #else
-    return LinkCutAt(line, hit, keyLength, lead);
+    return LinkUrlAt(line, hit, keyLength, lead);
 #endif
 }
 
-// Number of line breaks in [from, to), both ends line starts (CR LF is one).
-std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
+// Number of line breaks in [from, to), neither end inside a CR LF: every LF,
+// and every CR that no LF follows.
+std::size_t CountBreaks(std::string_view text, std::size_t from, std::size_t to)
 {
+    const char* const c = text.data();
     std::size_t count = 0;
-    BreakFinder breaks(text, to);
-    for (std::size_t brk = breaks.Next(from); brk < to; brk = breaks.Next(from)) {
-        ++count;
-        from = SkipBreak(text, brk);
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, each CR told from CR LF by the bytes one further
+    // on. Breaks are a line apart: most blocks hold none, and the bits of the
+    // others are counted one by one. The last block may read past `to` (not
+    // past the text), its bits from `to` on dropped: a range is mostly a line
+    // or two long, and a byte-by-byte tail would cost more than the rest.
+    const __m128i returns = _mm_set1_epi8('\r'), feeds = _mm_set1_epi8('\n');
+    for (; from < to && from + 17 <= text.size(); from += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + from));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + from + 1));
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, feeds), _mm_cmpeq_epi8(here, returns));
+        auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, feeds), lone)));
+        if (to - from < 16) breaks &= (1u << (to - from)) - 1;
+        for (; breaks != 0; breaks &= breaks - 1) ++count;
     }
+    if (from >= to) return count;
+#endif
+    for (; from < to; ++from)
+        count += c[from] == '\n' || (c[from] == '\r' && (from + 1 == text.size() || c[from + 1] != '\n'));
     return count;
 }
 
 // Bytes scanned between two calls of the observer's KeepAlive.
 constexpr std::size_t kKeepAliveEveryBytes = 1 << 20;
 
-}  // namespace
+// Where the URLs of a line that a key's cut changed lie in the text: the
+// cuts made so far tell.
+class CutLine {
+public:
+    // `line`: the converted line, as the rule has it.
+    CutLine(std::string_view text, const std::string& line) : FText(text), FLine(line) {}
+    // A new line, that starts at `start` in the text.
+    void Begin(std::size_t start)
+    {
+        FStart = start;
+        FCuts.clear();
+    }
+    void Cut(std::size_t start, std::size_t length) { FCuts.push_back({start, length}); }
+    // The link of the URL at [start, end) of the line: in the text where the
+    // text holds the same bytes there, else in the line.
+    TextLink Link(std::uint64_t number, std::size_t start, std::size_t end, std::size_t cutLength) const
+    {
+        std::size_t inText = start;
+        for (auto cut = FCuts.rbegin(); cut != FCuts.rend(); ++cut)
+            if (inText >= cut->Start) inText += cut->Length;
+        const std::string_view read = std::string_view(FLine).substr(start, end - start);
+        std::string_view url = FText.substr(FStart + inText, read.size());
+        const bool same = url == read;
+        if (!same) url = read;
+        return {.Line = number, .Url = url, .NewUrl = url.substr(cutLength), .InText = same};
+    }
 
-TextConversionResult ConvertText(std::string_view text, const std::vector<std::string>& keys,
-                                 const LeadBytes& lead, TextWriter& writer, ConversionObserver* observer)
+private:
+    std::string_view FText;
+    const std::string& FLine;
+    std::size_t FStart = 0;
+    std::vector<LinkCut> FCuts;
+};
+
+// ConvertText, with (kLinks) or without a LinkObserver: the plain conversion
+// is compiled without any of the links' work.
+template <bool kLinks>
+TextConversionResult Convert(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
+                             TextWriter& writer, ConversionObserver* observer, LinkObserver* links)
 {
     TextConversionResult result;
     if (keys.empty()) return result;
     const KeyEndFinder finder(text, keys);
 
     BreakFinder lineEnds(text, text.size());
-    std::size_t pending = 0;    // start of the lines not yet written (once writing began)
-    std::size_t lineNumber = 1;  // number of the line at `counted`
-    std::size_t counted = 0;
+    std::size_t pending = 0;     // start of the lines not yet written (once writing began)
+    std::uint64_t lineNumber = 1;  // number of the line at `counted`
+    std::size_t counted = 0;     // never inside a CR LF
+    const auto numberAt = [&](std::size_t at) {
+        lineNumber += CountBreaks(text, counted, at);
+        counted = at;
+        return lineNumber;
+    };
     std::size_t nextKeepAlive = kKeepAliveEveryBytes;
     std::string line;
+    CutLine cuts(text, line);
     const std::size_t keyCount = keys.size();
     std::vector<std::size_t> hits(keyCount);
     std::size_t* const hit = hits.data();
@@ -370,18 +414,42 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
         // and copy a line only from the key that first changes it.
         bool changed = false;
         std::size_t lineStart = from;
+        std::uint64_t number = 0;  // of this line, once known
+        if constexpr (kLinks) number = numberAt(eq);
         for (std::size_t k = 0; k < keyCount; ++k) {
             const std::string& key = keys[k];
             if (!changed) {
                 if (hit[k] == std::string_view::npos) continue;
-                const LinkCut cut = FastLinkCutAt(upToEnd, hit[k], key.size(), lead);
-                if (cut.Length == 0) continue;
+                const LinkUrl url = FastLinkUrlAt(upToEnd, hit[k], key.size(), lead);
+                if constexpr (kLinks) {
+                    if (url.Found) {
+                        const std::string_view read = text.substr(url.Start, url.End - url.Start);
+                        links->Link({.Line = number, .Url = read, .NewUrl = read.substr(url.CutLength)});
+                    }
+                }
+                if (url.CutLength == 0) continue;
                 lineStart = hit[k];
                 while (lineStart > from && !IsBreak(text[lineStart - 1])) --lineStart;
                 line.assign(text.substr(lineStart, lineEnd - lineStart));
-                line.erase(cut.Start - lineStart, cut.Length);
+                line.erase(url.Start - lineStart, url.CutLength);
                 changed = true;
                 ++result.LinksRewritten;
+                if constexpr (kLinks) {
+                    cuts.Begin(lineStart);
+                    cuts.Cut(url.Start - lineStart, url.CutLength);
+                }
+            } else if constexpr (kLinks) {
+                // Each key in the line as the cuts before it left it, its URL
+                // told where it lies in the text.
+                const std::size_t at = FindKeyword(line, key, lead);
+                if (at == std::string_view::npos) continue;
+                const LinkUrl url = LinkUrlAt(line, at, key.size(), lead);
+                if (!url.Found) continue;
+                links->Link(cuts.Link(number, url.Start, url.End, url.CutLength));
+                if (url.CutLength == 0) continue;
+                line.erase(url.Start, url.CutLength);
+                ++result.LinksRewritten;
+                cuts.Cut(url.Start, url.CutLength);
             } else if (ConvertLinkLine(key, line, lead)) {
                 ++result.LinksRewritten;
             }
@@ -395,9 +463,7 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
             writer.Write(line);
             writer.Write("\r\n");
             if (observer) {
-                lineNumber += CountLineBreaks(text, counted, lineStart);
-                counted = lineStart;
-                observer->LineChanged(lineNumber, text.substr(lineStart, lineEnd - lineStart), line);
+                observer->LineChanged(numberAt(eq), text.substr(lineStart, lineEnd - lineStart), line);
                 observer->KeepAlive();
             }
             pending = SkipBreak(text, lineEnd);
@@ -407,4 +473,34 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
     }
     if (result.Changed) WriteLinesCrlf(text.substr(pending), writer);
     return result;
+}
+
+}  // namespace
+
+TextConversionResult ConvertText(std::string_view text, const std::vector<std::string>& keys,
+                                 const LeadBytes& lead, TextWriter& writer, ConversionObserver* observer,
+                                 LinkObserver* links)
+{
+    if (links) return Convert<true>(text, keys, lead, writer, observer, links);
+    return Convert<false>(text, keys, lead, writer, observer, nullptr);
+}
+
+void ReadLinksPlain(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
+                    LinkObserver& links)
+{
+    std::uint64_t number = 0;
+    std::string line;
+    for (const std::string_view page : SplitLines(text)) {
+        ++number;
+        line.assign(page);
+        for (const std::string& key : keys) {
+            const std::size_t at = FindKeyword(line, key, lead);
+            if (at == std::string_view::npos) continue;
+            const LinkUrl url = LinkUrlAt(line, at, key.size(), lead);
+            if (!url.Found) continue;
+            const std::string_view read = std::string_view(line).substr(url.Start, url.End - url.Start);
+            links.Link({.Line = number, .Url = read, .NewUrl = read.substr(url.CutLength), .InText = false});
+            line.erase(url.Start, url.CutLength);
+        }
+    }
 }

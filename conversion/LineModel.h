@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,18 @@ public:
     // The same, found with memchr "=" by "=": what Next must equal.
     std::size_t NextPlain(std::size_t from) const;
     // Whether key number `k` ends at the "=" at `eq`: a compare of whole words
-    // where the key fits in sixteen bytes.
-    bool KeyEndsAt(std::size_t k, std::size_t eq) const;
+    // where the key fits in sixteen bytes. Inline: it runs for every key end
+    // the search finds.
+    [[gnu::always_inline]] bool KeyEndsAt(std::size_t k, std::size_t eq) const
+    {
+        const TKeyWords& words = FWords[k];
+        if (!words.Usable || eq < 15) return KeyEndsAtPlain(FKeys[k], eq);
+        std::uint64_t near = 0, far = 0;
+        std::memcpy(&near, FText.data() + eq - 7, 8);
+        std::memcpy(&far, FText.data() + eq - 15, 8);
+        return ((near | words.Fold[0]) & words.Mask[0]) == words.Pattern[0] &&
+               ((far | words.Fold[1]) & words.Mask[1]) == words.Pattern[1];
+    }
     // The same, byte by byte.
     bool KeyEndsAtPlain(const std::string& key, std::size_t eq) const;
 
@@ -83,6 +94,32 @@ public:
                              std::string_view /*after*/) {}
 };
 
+// A link as the rule reads it: the URL after the first occurrence of a key on
+// a line, each key looked for in the line as the keys before it left it.
+struct TextLink {
+    std::uint64_t Line = 0;   // 1-based, as SplitLines counts lines
+    std::string_view Url;     // as the rule reads it
+    std::string_view NewUrl;  // what the rule leaves of it: the end of Url
+    // Whether Url lies in the text. Otherwise (an earlier key's cut fell inside
+    // it) it lies in the converter's copy of the line, and lasts only as long
+    // as the call that hands it out.
+    bool InText = true;
+};
+
+// Hears about every link the conversion reads, changed or not, line by line,
+// in the order of the keys.
+class LinkObserver {
+public:
+    virtual ~LinkObserver() = default;
+    virtual void Link(const TextLink& link) = 0;
+};
+
+// The links of `text` read the plain way: SplitLines, then for each line each
+// key in turn (FindKeyword, LinkUrlAt) in the line as the cuts before it left
+// it. What ConvertText hands its LinkObserver must equal this.
+void ReadLinksPlain(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
+                    LinkObserver& links);
+
 struct TextConversionResult {
     bool Changed = false;
     std::uint64_t LinksRewritten = 0;
@@ -92,7 +129,9 @@ struct TextConversionResult {
 // line changed, the writer receives the whole new text: every line followed by
 // CR LF. When nothing changed, the writer is never called. Equivalent to
 // SplitLines, ConvertLinkLine for each key on each line, and JoinLinesCrlf, but
-// it scans the text once and copies only lines that hold a keyword.
+// it scans the text once and copies only lines that hold a keyword. With
+// `links`, every link read is handed to it in the same pass; without, the
+// scan does nothing more than the conversion needs.
 TextConversionResult ConvertText(std::string_view text, const std::vector<std::string>& keys,
                                  const LeadBytes& lead, TextWriter& writer,
-                                 ConversionObserver* observer = nullptr);
+                                 ConversionObserver* observer = nullptr, LinkObserver* links = nullptr);

@@ -148,7 +148,7 @@ void FindKeywords(std::string_view line, const std::string* keys, std::size_t co
     }
 }
 
-LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
+LinkUrl LinkUrlAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
 {
     // The head runs through the one character after the keyword's "=" (in a
     // normal tag, the opening quote). A double-byte character there stays whole.
@@ -160,12 +160,19 @@ LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength,
     const std::size_t quote = line.find('"', urlStart);
     if (quote == std::string_view::npos) return {};  // no closing quote: the URL is empty
 
-    const std::string_view url = line.substr(urlStart, quote - urlStart);
-    const std::size_t slash = url.rfind('/');
-    if (slash == std::string_view::npos) return {};  // already a bare name
-
     // The new URL is the text after the last "/": everything up to it goes.
-    return {urlStart, slash + 1};
+    const std::size_t slash = line.substr(urlStart, quote - urlStart).rfind('/');
+    return {.Found = true,
+            .Start = urlStart,
+            .End = quote,
+            .CutLength = slash == std::string_view::npos ? 0 : slash + 1};
+}
+
+LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead)
+{
+    const LinkUrl url = LinkUrlAt(line, hit, keyLength, lead);
+    if (url.CutLength == 0) return {};  // no URL, or already a bare name
+    return {url.Start, url.CutLength};
 }
 
 bool ConvertLinkLine(std::string_view key, std::string& line, const LeadBytes& lead)

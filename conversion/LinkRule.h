@@ -58,6 +58,20 @@ LinkCut FindLinkCut(std::string_view key, std::string_view line, const LeadBytes
 // The same, given where the first match of a key of `keyLength` bytes starts.
 LinkCut LinkCutAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead);
 
+// The URL that the rule reads after a key: from the character after the one
+// that follows "=" (in a normal tag, the opening quote) up to the closing
+// quote, [Start, End) of the line. Found is false where the rule reads none
+// (the line ends first, or no quote closes it). CutLength: the bytes the rule
+// cuts from its start, through its last "/"; 0 for a bare name.
+struct LinkUrl {
+    bool Found = false;
+    std::size_t Start = 0;
+    std::size_t End = 0;
+    std::size_t CutLength = 0;
+};
+// Given where the first match of a key of `keyLength` bytes starts; LinkCutAt is its cut.
+LinkUrl LinkUrlAt(std::string_view line, std::size_t hit, std::size_t keyLength, const LeadBytes& lead);
+
 // The first match of each key in `line`, as FindKeyword gives it (npos when
 // none), found in one pass; every key must end in "=".
 void FindKeywords(std::string_view line, const std::string* keys, std::size_t count, const LeadBytes& lead,

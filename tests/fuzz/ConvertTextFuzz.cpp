@@ -1,6 +1,7 @@
 // libFuzzer target: the one-pass conversion must equal the line model, step by
-// step, on any bytes, for both kinds of code page; and the key-end search with
-// its vector filter must find exactly what the plain search finds. Build with
+// step, on any bytes, for both kinds of code page, and hand out the links the
+// plain reading finds; and the key-end search with its vector filter must find
+// exactly what the plain search finds. Build with
 // -DHREFMEND_FUZZ=ON and clang; scripts/test runs it for a bounded time.
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,24 @@ public:
     void Begin() override {}
     void Write(std::string_view bytes) override { Text.append(bytes); }
     std::string Text;
+};
+
+// Every link handed out, as line, URL and new URL. A URL said to lie in the
+// text must, and the new URL is always the URL's own end.
+class LinkList final : public LinkObserver {
+public:
+    explicit LinkList(std::string_view text) : FText(text) {}
+    void Link(const TextLink& link) override
+    {
+        if (link.InText && (link.Url.data() < FText.data() || link.Url.data() + link.Url.size() > FText.data() + FText.size()))
+            std::abort();
+        if (link.NewUrl.data() + link.NewUrl.size() != link.Url.data() + link.Url.size()) std::abort();
+        Links.push_back(std::to_string(link.Line) + " " + std::string(link.Url) + "|" + std::string(link.NewUrl));
+    }
+    std::vector<std::string> Links;
+
+private:
+    std::string_view FText;
 };
 
 const std::vector<std::string>& Keys()
@@ -41,6 +60,15 @@ void Check(std::string_view text, const LeadBytes& lead)
     if (result.Changed != changed) std::abort();
     if (changed && writer.Text != JoinLinesCrlf(lines)) std::abort();
     if (!changed && !writer.Text.empty()) std::abort();
+
+    // With the links handed out in the same pass: the same conversion, and
+    // exactly the links the plain reading finds.
+    StringWriter linksWriter;
+    LinkList links(text), plain(text);
+    const TextConversionResult withLinks = ConvertText(text, Keys(), lead, linksWriter, nullptr, &links);
+    ReadLinksPlain(text, Keys(), lead, plain);
+    if (withLinks.Changed != result.Changed || withLinks.LinksRewritten != result.LinksRewritten) std::abort();
+    if (linksWriter.Text != writer.Text || links.Links != plain.Links) std::abort();
 }
 
 // Keys whose tails the filter compares without folding (space, digit,

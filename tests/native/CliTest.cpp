@@ -328,9 +328,23 @@ TEST(ConverterRun, ManyPagesGoInPlaceInBatchesAndAreReportedInOrder)
 
 namespace {
 
+class DiscardWriter final : public TextWriter {
+public:
+    void Begin() override {}
+    void Write(std::string_view) override {}
+};
+
+// The links of `text` as its conversion hands them to the check.
+void ReadLinks(std::string_view text, const LeadBytes& lead, TPageLinks& links)
+{
+    DiscardWriter writer;
+    ConvertText(text, MakeLinkKeys(LinkKeywordList()), lead, writer, nullptr, &links);
+}
+
 // The links the rule reads, as the page has them: first occurrence of each
 // keyword, in keyword order, each found in the line as the keywords before
-// it left it.
+// it left it. A URL that an earlier keyword's cut fell inside is kept as the
+// rule reads it, and outlives the conversion's copy of its line.
 TEST(LinkRead, LinksAsTheRuleReadsThem)
 {
     struct TCase {
@@ -343,49 +357,17 @@ TEST(LinkRead, LinksAsTheRuleReadsThem)
          {"1: x/y.html -> y.html", "1: i/p.gif -> p.gif", "1: a/b.gif -> b.gif"}},
         {"<a href=\"no/closing\n<a href=\"\">\r\n<a href=", {"2:  -> "}},
         {"x\r\rhref=\"a/b\"", {"3: a/b -> b"}},
+        {"<img src=\"p HREF=xa/b.gif\">\n<a href=\"zz/zz/zz/zz/zz/zz/zz/zz/zz/c.gif\">",
+         {"1: a/b.gif -> b.gif", "1: p HREF=xb.gif -> p HREF=xb.gif", "2: zz/zz/zz/zz/zz/zz/zz/zz/zz/c.gif -> c.gif"}},
     };
-    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
     for (const TCase& c : cases) {
+        TPageLinks read;
+        ReadLinks(c.Text, LeadBytes::CodePage932(), read);
         std::vector<std::string> links;
-        ForEachPageLink(c.Text, keys, LeadBytes::CodePage932(), [&](const TPageLink& link) {
+        for (const TextLink& link : read.Links())
             links.push_back(std::to_string(link.Line) + ": " + std::string(link.Url) + " -> " +
                             std::string(link.NewUrl));
-        });
         EXPECT_EQ(links, c.Links) << c.Text;
-    }
-}
-
-// Over made-up texts of keywords, quotes, slashes, every kind of line break and
-// double-byte characters: the links read change on the same lines, as many as
-// the rule changes there.
-TEST(LinkRead, AgreesWithTheRuleOnEveryLine)
-{
-    const std::vector<std::string> pieces = {"href=", "HREF=", "img src=", "Background=", "\"", "/",   "a", "\n",
-                                             "\r\n",  "=",     "\x83",     "\x83\x3d",    " ",  "x/y", "\r"};
-    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
-    const LeadBytes lead = LeadBytes::CodePage932();
-    std::uint32_t seed = 12345;
-    // With a lone CR among the pieces, and with LF and CR LF breaks alone.
-    for (const std::size_t kinds : {pieces.size(), pieces.size() - 1}) {
-        for (int round = 0; round < 3000; ++round) {
-            std::string text;
-            for (int i = 0; i < 24; ++i) {
-                seed = seed * 1103515245 + 12345;
-                text += pieces[(seed >> 16) % kinds];
-            }
-            std::map<std::uint64_t, int> byRule, byReader;
-            std::uint64_t number = 0;
-            for (const std::string_view line : SplitLines(text)) {
-                ++number;
-                std::string converted(line);
-                for (const std::string& key : keys) byRule[number] += ConvertLinkLine(key, converted, lead) ? 1 : 0;
-                if (byRule[number] == 0) byRule.erase(number);
-            }
-            ForEachPageLink(text, keys, lead, [&](const TPageLink& link) {
-                if (link.NewUrl.size() != link.Url.size()) ++byReader[link.Line];
-            });
-            ASSERT_EQ(byReader, byRule) << testing::PrintToString(text);
-        }
     }
 }
 
@@ -425,10 +407,10 @@ struct TCheckedSite {
     std::vector<std::string> Check(const std::string& text, bool codePage932 = true,
                                    std::vector<std::string> ignored = {}) const
     {
-        TLinkChecker checker(MakeLinkKeys(LinkKeywordList()),
-                             codePage932 ? LeadBytes::CodePage932() : LeadBytes::None(), codePage932,
-                             std::move(ignored));
-        checker.CheckPage(Page, text);
+        TLinkChecker checker(codePage932, std::move(ignored));
+        TPageLinks links;
+        ReadLinks(text, codePage932 ? LeadBytes::CodePage932() : LeadBytes::None(), links);
+        checker.CheckPage(Page, links);
         return FindingLines(checker, Page + ":");
     }
 };
@@ -470,6 +452,11 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
         {"<img src=\"img/a.gif\">\n<img src=\"./img/a.gif#x\">\n<img src=\"img/x/../a.gif\">", {}},
         {"<img src=\"img/a%2Egif\">\n<img src=\"img/a.gif\">", {}},
         {"<img src=\"a.gif\"><a href=\"up/a.gif\">", {"1: a.gif also stands for up/a.gif (line 1)"}},
+        // The second link of line 1 is read from the line as the first one's
+        // cut left it; it is still known, as the rule read it, on line 3.
+        {"<img src=\"p HREF=xa/b.gif\">\n<a href=\"zz/zz/zz/zz/zz/zz/zz/zz/zz/zz/a.gif\">\n<img src=\"o/p HREF=xb.gif\">",
+         {"1: missing b.gif", "1: missing p HREF=xb.gif", "3: b.gif also stands for a/b.gif (line 1)", "3: missing b.gif",
+          "3: p HREF=xb.gif also stands for p HREF=xb.gif (line 1)", "3: missing p HREF=xb.gif"}},
         // Each keyword's first link on a line, in keyword order.
         {"<body background=\"x/bg.gif\"><a href=\"y/gone.html\"><img src=\"z/a.gif\"><a href=\"w.html\">",
          {"1: missing gone.html", "1: missing bg.gif"}},
@@ -499,12 +486,17 @@ TEST(LinkCheck, FoldersListedOnceFindingsSorted)
 {
     TTempFolder folder;
     const std::string b = folder.Write("b.html"), a = folder.Write("a.html");
-    TLinkChecker checker(MakeLinkKeys(LinkKeywordList()), LeadBytes::None(), false, {});
+    TLinkChecker checker(false, {});
     std::vector<std::string> failed;
     checker.FolderFailed = [&](const TFilePath& path, int) { failed.push_back(path.Shown()); };
-    checker.CheckPage(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
-    checker.CheckPage(a, "\n<a href=\"x/three.html\">");
-    for (int i = 0; i < 2; ++i) checker.CheckPage(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
+    const auto check = [&checker](const std::string& page, std::string_view text) {
+        TPageLinks links;
+        ReadLinks(text, LeadBytes::None(), links);
+        checker.CheckPage(page, links);
+    };
+    check(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
+    check(a, "\n<a href=\"x/three.html\">");
+    for (int i = 0; i < 2; ++i) check(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
     EXPECT_EQ(checker.FoldersListed(), 2u);
     EXPECT_EQ(failed, std::vector<std::string>{folder.Path + "/gone/"});
     EXPECT_EQ(FindingLines(checker, folder.Path),

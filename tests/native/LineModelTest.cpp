@@ -32,6 +32,25 @@ std::pair<bool, std::string> ConvertByLines(std::string_view text, const LeadByt
     return {changed, changed ? JoinLinesCrlf(lines) : std::string()};
 }
 
+// Every link handed out, as "LINE URL|NEW URL". A URL said to lie in the text
+// must, and the new URL is always the URL's own end.
+class LinkList final : public LinkObserver {
+public:
+    explicit LinkList(std::string_view text) : FText(text) {}
+    void Link(const TextLink& link) override
+    {
+        if (link.InText) {
+            EXPECT_TRUE(link.Url.data() >= FText.data() && link.Url.data() + link.Url.size() <= FText.data() + FText.size());
+        }
+        EXPECT_EQ(link.NewUrl.data() + link.NewUrl.size(), link.Url.data() + link.Url.size());
+        Links.push_back(std::to_string(link.Line) + " " + std::string(link.Url) + "|" + std::string(link.NewUrl));
+    }
+    std::vector<std::string> Links;
+
+private:
+    std::string_view FText;
+};
+
 TEST(SplitLines, LineBreaks)
 {
     using Lines = std::vector<std::string_view>;
@@ -96,7 +115,9 @@ TEST(ConvertText, ReportsChangedLinesWithTheirNumbers)
 
 // Random texts built from the pieces that matter: keywords in both cases,
 // quotes, slashes, every kind of line break, double-byte characters (whole and
-// cut), NUL. The one-pass conversion must equal the line-by-line model.
+// cut), NUL. The one-pass conversion must equal the line-by-line model, and
+// with a LinkObserver convert the same and hand out exactly the links the
+// plain reading finds.
 TEST(ConvertText, EqualsTheLineModelOnRandomTexts)
 {
     const std::vector<std::string> pieces = {
@@ -113,7 +134,34 @@ TEST(ConvertText, EqualsTheLineModelOnRandomTexts)
             const auto expected = ConvertByLines(text, lead);
             ASSERT_EQ(result.Changed, expected.first) << testing::PrintToString(text);
             ASSERT_EQ(writer.Text, expected.second) << testing::PrintToString(text);
+
+            StringWriter linksWriter;
+            LinkList links(text), plain(text);
+            const auto withLinks = ConvertText(text, kKeys, lead, linksWriter, nullptr, &links);
+            ReadLinksPlain(text, kKeys, lead, plain);
+            ASSERT_EQ(withLinks.LinksRewritten, result.LinksRewritten) << testing::PrintToString(text);
+            ASSERT_EQ(linksWriter.Text, writer.Text) << testing::PrintToString(text);
+            ASSERT_EQ(links.Links, plain.Links) << testing::PrintToString(text);
         }
+    }
+}
+
+// Keys the key-end search can't take (one without "="): every line is
+// looked at with FindKeyword, and the links are still those of the plain reading.
+TEST(ConvertText, HandsOutTheLinksWithAnyKeys)
+{
+    const std::vector<std::string> keys = {"HREF", "SRC=\"", "X="};
+    const std::vector<std::string> pieces = {"href", "SRC=\"", "x=", "\"", "/", "a", "\r\n", "\n", "\r", "\x83", " "};
+    std::mt19937 random(777);
+    for (int round = 0; round < 5000; ++round) {
+        std::string text;
+        const int count = static_cast<int>(random() % 30);
+        for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+        StringWriter writer;
+        LinkList links(text), plain(text);
+        ConvertText(text, keys, LeadBytes::CodePage932(), writer, nullptr, &links);
+        ReadLinksPlain(text, keys, LeadBytes::CodePage932(), plain);
+        ASSERT_EQ(links.Links, plain.Links) << testing::PrintToString(text);
     }
 }
 
