@@ -380,8 +380,19 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
         }
         // The line that holds the hit runs on to the next break. Its start is
         // looked for only when the line changes: until then, offsets count
-        // from `from`, the start of a line at or before it.
-        const std::size_t lineEnd = lineEnds.Next(eq);
+        // from `from`, the start of a line at or before it. The links need
+        // every line's number: the lines before the hit are passed one by one,
+        // which also finds the hit's line start and end.
+        std::size_t lineEnd;
+        if constexpr (kLinks) {
+            for (lineEnd = lineEnds.Next(from); lineEnd < eq; lineEnd = lineEnds.Next(from)) {
+                from = SkipBreak(text, lineEnd);
+                ++lineNumber;
+            }
+            counted = from;
+        } else {
+            lineEnd = lineEnds.Next(eq);
+        }
         const std::string_view upToEnd = text.substr(0, lineEnd);
 
         // The first match of each key on the line that starts on a character:
@@ -415,7 +426,7 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
         bool changed = false;
         std::size_t lineStart = from;
         std::uint64_t number = 0;  // of this line, once known
-        if constexpr (kLinks) number = numberAt(eq);
+        if constexpr (kLinks) number = lineNumber;
         for (std::size_t k = 0; k < keyCount; ++k) {
             const std::string& key = keys[k];
             if (!changed) {
@@ -469,6 +480,10 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
             pending = SkipBreak(text, lineEnd);
         }
         from = SkipBreak(text, lineEnd);
+        if constexpr (kLinks) {
+            ++lineNumber;
+            counted = from;
+        }
         if (from >= text.size()) break;
     }
     if (result.Changed) WriteLinesCrlf(text.substr(pending), writer);

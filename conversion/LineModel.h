@@ -44,11 +44,12 @@ public:
     {
         const TKeyWords& words = FWords[k];
         if (!words.Usable || eq < 15) return KeyEndsAtPlain(FKeys[k], eq);
-        std::uint64_t near = 0, far = 0;
-        std::memcpy(&near, FText.data() + eq - 7, 8);
-        std::memcpy(&far, FText.data() + eq - 15, 8);
-        return ((near | words.Fold[0]) & words.Mask[0]) == words.Pattern[0] &&
-               ((far | words.Fold[1]) & words.Mask[1]) == words.Pattern[1];
+        // (Not "near" and "far": the Windows headers make those words macros.)
+        std::uint64_t closer = 0, further = 0;
+        std::memcpy(&closer, FText.data() + eq - 7, 8);
+        std::memcpy(&further, FText.data() + eq - 15, 8);
+        return ((closer | words.Fold[0]) & words.Mask[0]) == words.Pattern[0] &&
+               ((further | words.Fold[1]) & words.Mask[1]) == words.Pattern[1];
     }
     // The same, byte by byte.
     bool KeyEndsAtPlain(const std::string& key, std::size_t eq) const;

@@ -32,6 +32,13 @@ std::pair<bool, std::string> ConvertByLines(std::string_view text, const LeadByt
     return {changed, changed ? JoinLinesCrlf(lines) : std::string()};
 }
 
+// The numbers of the lines reported changed.
+class ChangedLines final : public ConversionObserver {
+public:
+    void LineChanged(std::uint64_t lineNumber, std::string_view, std::string_view) override { Numbers.push_back(lineNumber); }
+    std::vector<std::uint64_t> Numbers;
+};
+
 // Every link handed out, as "LINE URL|NEW URL". A URL said to lie in the text
 // must, and the new URL is always the URL's own end.
 class LinkList final : public LinkObserver {
@@ -130,14 +137,17 @@ TEST(ConvertText, EqualsTheLineModelOnRandomTexts)
             const int count = static_cast<int>(random() % 24);
             for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
             StringWriter writer;
-            const auto result = ConvertText(text, kKeys, lead, writer);
+            ChangedLines changedLines;
+            const auto result = ConvertText(text, kKeys, lead, writer, &changedLines);
             const auto expected = ConvertByLines(text, lead);
             ASSERT_EQ(result.Changed, expected.first) << testing::PrintToString(text);
             ASSERT_EQ(writer.Text, expected.second) << testing::PrintToString(text);
 
             StringWriter linksWriter;
+            ChangedLines changedWithLinks;
             LinkList links(text), plain(text);
-            const auto withLinks = ConvertText(text, kKeys, lead, linksWriter, nullptr, &links);
+            const auto withLinks = ConvertText(text, kKeys, lead, linksWriter, &changedWithLinks, &links);
+            ASSERT_EQ(changedWithLinks.Numbers, changedLines.Numbers) << testing::PrintToString(text);
             ReadLinksPlain(text, kKeys, lead, plain);
             ASSERT_EQ(withLinks.LinksRewritten, result.LinksRewritten) << testing::PrintToString(text);
             ASSERT_EQ(linksWriter.Text, writer.Text) << testing::PrintToString(text);
