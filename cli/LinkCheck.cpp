@@ -1,7 +1,9 @@
 #include "cli/LinkCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstring>
 
 #include "cli/FolderNames.h"
 
@@ -81,15 +83,43 @@ std::string_view WithoutQuery(std::string_view url)
 // file. A single letter before ":" is a drive.
 bool HasOtherScheme(std::string_view url)
 {
-    std::size_t i = 0;
-    while (i < url.size() &&
-           ((url[i] >= 'A' && url[i] <= 'Z') || (url[i] >= 'a' && url[i] <= 'z') ||
-            (i > 0 && ((url[i] >= '0' && url[i] <= '9') || url[i] == '+' || url[i] == '-' || url[i] == '.'))))
-        ++i;
+    // A scheme is a letter, then letters, digits, "+", "-" and ".": a table
+    // tells, as most URLs are looked at up to their first "/" or to their end.
+    static constexpr std::array<std::uint8_t, 256> kSchemeBytes = [] {
+        std::array<std::uint8_t, 256> bytes{};
+        for (int c = 'a'; c <= 'z'; ++c) bytes[c] = bytes[c - 'a' + 'A'] = 1;
+        for (int c = '0'; c <= '9'; ++c) bytes[c] = 2;
+        bytes['+'] = bytes['-'] = bytes['.'] = 2;
+        return bytes;
+    }();
+    if (url.empty() || kSchemeBytes[static_cast<unsigned char>(url[0])] != 1) return false;
+    std::size_t i = 1;
+    while (i < url.size() && kSchemeBytes[static_cast<unsigned char>(url[i])] != 0) ++i;
     if (i < 2 || i >= url.size() || url[i] != ':') return false;
     const std::string_view scheme = url.substr(0, i);
     return !EqualFolded(scheme, "http") && !EqualFolded(scheme, "https") && !EqualFolded(scheme, "ftp") &&
            !EqualFolded(scheme, "file");
+}
+
+// Where a name ends (its query or fragment, or its end), and whether it is
+// plain ASCII without percent-encoding, its own UTF-8 as it is. Eight bytes
+// at a time while none of them is "?", "#", "%" or above 0x7F.
+std::size_t NameEnd(std::string_view url, bool& plain)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    const auto holds = [](std::uint64_t word, char c) {
+        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
+        return ((x - kOnes) & ~x & kHigh) != 0;
+    };
+    std::size_t end = 0;
+    for (std::uint64_t word; end + 8 <= url.size(); end += 8) {
+        std::memcpy(&word, url.data() + end, 8);
+        if ((word & kHigh) != 0 || holds(word, '?') || holds(word, '#') || holds(word, '%')) break;
+    }
+    plain = true;
+    for (; end < url.size() && url[end] != '?' && url[end] != '#'; ++end)
+        plain &= static_cast<unsigned char>(url[end]) < 0x80 && url[end] != '%';
+    return end;
 }
 
 // "." and ".." resolved without asking the file system, so that "img/a.gif"
@@ -128,11 +158,8 @@ TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool cod
     if (url.empty() || url[0] == '#' || url[0] == '?' || HasOtherScheme(url)) return target;
     // The name ends at the query or fragment; most names are plain ASCII and
     // are their own UTF-8. Both are seen in one pass.
-    std::size_t end = 0;
     bool plain = true;
-    for (; end < newUrl.size() && newUrl[end] != '?' && newUrl[end] != '#'; ++end)
-        plain &= static_cast<unsigned char>(newUrl[end]) < 0x80 && newUrl[end] != '%';
-    const std::string_view name = newUrl.substr(0, end);
+    const std::string_view name = newUrl.substr(0, NameEnd(newUrl, plain));
     if (name.empty()) {
         target.Kind = TLinkTarget::TKind::Emptied;
         return target;
@@ -248,16 +275,20 @@ void TLinkChecker::ForgetNames()
 
 void TLinkChecker::Report(std::uint64_t line, std::initializer_list<std::string_view> parts)
 {
-    // The page's path, ":", the line (20 digits hold any 64-bit number), ": ", the message and a line feed.
-    std::size_t size = FPagePath.size() + 1 + 20 + 2 + 1;
+    // The page's path and ":", the line (20 digits hold any 64-bit number), ": ", the message and a line feed.
+    std::size_t size = FLinePrefix.size() + 20 + 2 + 1;
     for (const std::string_view part : parts) size += part.size();
     char* const start = FFindings.Reserve(size);
-    char* out = std::copy(FPagePath.begin(), FPagePath.end(), start);
-    *out++ = ':';
+    char* out = start;
+    std::memcpy(out, FLinePrefix.data(), FLinePrefix.size());
+    out += FLinePrefix.size();
     out = std::to_chars(out, out + 20, line).ptr;
     *out++ = ':';
     *out++ = ' ';
-    for (const std::string_view part : parts) out = std::copy(part.begin(), part.end(), out);
+    for (const std::string_view part : parts) {
+        std::memcpy(out, part.data(), part.size());
+        out += part.size();
+    }
     *out++ = '\n';
     FFindings.Commit(static_cast<std::size_t>(out - start));
     ++FFindingCount;
@@ -277,6 +308,7 @@ void TLinkChecker::CheckPage(const TFilePath& page, const TPageLinks& links)
 void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links)
 {
     FPagePath = page.Shown();
+    FLinePrefix = FPagePath + ':';
     FFindings.BeginPage(FPagePath);
     std::string scratch, otherShown;
     // URLs and names are shown as the system shows text, whatever the page's code page.

@@ -98,7 +98,8 @@ private:
     std::map<std::string, TListing> FFolders;  // by the folder's path as it is read
     TFindingsStore FFindings;
     std::size_t FFindingCount = 0;
-    std::string FPagePath;  // as findings show it
+    std::string FPagePath;    // as findings show it
+    std::string FLinePrefix;  // the same and ":", what every finding starts with
     // The page's links by the name they become, in a table of slots at most
     // half full, emptied slot by slot for the next page. A slot holds part of
     // the hash, so that most probes read no entry.

@@ -47,8 +47,13 @@ std::uint64_t FoldedHash(std::string_view name)
         hash = Mix(hash, FoldWord(word));
     }
     if (i < name.size()) {
+        // The last eight bytes, the word before overlapping them (a copy of
+        // the few bytes left would be a library call); a short name byte by byte.
         std::uint64_t word = 0;
-        std::memcpy(&word, name.data() + i, name.size() - i);
+        if (name.size() >= 8)
+            std::memcpy(&word, name.data() + name.size() - 8, 8);
+        else
+            for (std::size_t k = name.size(); k-- > 0;) word = word << 8 | static_cast<unsigned char>(name[k]);
         hash = Mix(hash, FoldWord(word));
     }
     // Every bit of the result stirred, as tables take their slot from the low ones.
@@ -86,8 +91,10 @@ TFolderListing::TMatch TFolderListing::Find(std::string_view name, std::uint64_t
     // Every name that folds alike lies in this run of slots; all are seen.
     for (std::size_t slot = hash & mask; FSlots[slot] != 0; slot = (slot + 1) & mask) {
         const std::size_t n = FSlots[slot] - 1;
-        if (FHashes[n] != hash || !EqualFolded(FNames[n], name)) continue;
+        if (FHashes[n] != hash) continue;
+        // Most names looked up are there as they are: that compare comes first.
         if (FNames[n] == name) return {.Exact = true, .Similar = nullptr};
+        if (!EqualFolded(FNames[n], name)) continue;
         if (!match.Similar || FNames[n] < *match.Similar) match.Similar = &FNames[n];
     }
     return match;
