@@ -232,44 +232,11 @@ bool TLinkChecker::Ignored(std::string_view name) const
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
-TLinkChecker::TFirst& TLinkChecker::FirstOfName(std::string_view name, std::uint64_t hash, const TextLink& link,
-                                                bool& added)
+void TLinkChecker::ForgetPage()
 {
-    const auto tagOf = [](std::uint64_t full) { return static_cast<std::uint32_t>(full >> 32); };
-    if ((FFirsts.size() + 1) * 2 > FFirstSlots.size()) {
-        FFirstSlots.assign(std::max<std::size_t>(64, FFirstSlots.size() * 2), TSlot{});
-        const std::size_t mask = FFirstSlots.size() - 1;
-        for (std::size_t i = 0; i < FFirsts.size(); ++i) {
-            std::size_t slot = FFirsts[i].Hash & mask;
-            while (FFirstSlots[slot].Index != 0) slot = (slot + 1) & mask;
-            FFirstSlots[slot] = {.Index = static_cast<std::uint32_t>(i + 1), .Tag = tagOf(FFirsts[i].Hash)};
-            FFirsts[i].Slot = slot;
-        }
-    }
-    const std::size_t mask = FFirstSlots.size() - 1;
-    const std::uint32_t tag = tagOf(hash);
-    std::size_t slot = hash & mask;
-    for (; FFirstSlots[slot].Index != 0; slot = (slot + 1) & mask) {
-        if (FFirstSlots[slot].Tag != tag) continue;
-        TFirst& first = FFirsts[FFirstSlots[slot].Index - 1];
-        if (first.Hash == hash && first.Name == name) {
-            added = false;
-            return first;
-        }
-    }
-    FFirsts.push_back({.Hash = hash, .Name = name, .Url = link.Url, .Line = link.Line, .Slot = slot});
-    FFirstSlots[slot] = {.Index = static_cast<std::uint32_t>(FFirsts.size()), .Tag = tag};
-    added = true;
-    return FFirsts.back();
-}
-
-void TLinkChecker::ForgetNames()
-{
-    for (const TFirst& first : FFirsts) FFirstSlots[first.Slot] = TSlot{};
-    // Each page starts small again: a table sized for the largest page would
-    // spread every small page's probes over more memory than the cache holds.
-    if (FFirstSlots.size() > 64) FFirstSlots.resize(64);
-    FFirsts.clear();
+    FFirsts.Clear();
+    FSeen.Clear();
+    FSeenMessages.clear();
     FNameArena.clear();
 }
 
@@ -292,6 +259,10 @@ void TLinkChecker::Report(std::uint64_t line, std::initializer_list<std::string_
     *out++ = '\n';
     FFindings.Commit(static_cast<std::size_t>(out - start));
     ++FFindingCount;
+    if (FRemember) {
+        for (const std::string_view part : parts) FSeenMessages += part;
+        FSeenMessages += '\n';
+    }
 }
 
 const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
@@ -310,41 +281,64 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
     FPagePath = page.Shown();
     FLinePrefix = FPagePath + ':';
     FFindings.BeginPage(FPagePath);
-    std::string scratch, otherShown;
-    // URLs and names are shown as the system shows text, whatever the page's code page.
-    const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
     for (const TextLink& link : links.Links()) {
-        TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, scratch);
-        if (target.Kind == TLinkTarget::TKind::NotLookedUp) continue;
-        if (target.Kind == TLinkTarget::TKind::Emptied) {
-            Report(link.Line, {shownUrl(link.Url), " becomes an empty link"});
+        bool added = false;
+        TSeenUrl& seen = FSeen.FindOrAdd(
+            FoldedHash(link.Url), [&link](const TSeenUrl& other) { return other.Url == link.Url; },
+            [&link]() { return TSeenUrl{.Url = link.Url}; }, added);
+        if (added) {
+            seen.Start = FSeenMessages.size();
+            FRemember = true;
+            CheckLink(link, listing);
+            FRemember = false;
+            seen.Length = FSeenMessages.size() - seen.Start;
             continue;
         }
-        if (Ignored(target.Name)) continue;
-        if (target.Name.data() == scratch.data()) target.Name = FNameArena.emplace_back(scratch);
-        const std::uint64_t hash = FoldedHash(target.Name);
-        bool added = false;
-        TFirst& first = FirstOfName(target.Name, hash, link, added);
-        if (!added && first.Url != link.Url) {
-            if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
-            PathOfLink(link.Url, FCodePage932, FPath);
-            if (first.Path != FPath) {
-                char number[20];
-                const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
-                Report(link.Line, {Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url),
-                                   " (line ", std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
-            }
+        const std::string_view messages = std::string_view(FSeenMessages).substr(seen.Start, seen.Length);
+        for (std::size_t at = 0; at < messages.size();) {
+            const std::size_t end = messages.find('\n', at);
+            Report(link.Line, {messages.substr(at, end - at)});
+            at = end + 1;
         }
-        const TFolderListing::TMatch match = listing.Names.Find(target.Name, hash);
-        if (match.Exact) continue;
-        if (match.Similar)
-            Report(link.Line, {Utf8ToShown(target.Name, FShown), " differs in letter case from ",
-                               Utf8ToShown(*match.Similar, otherShown)});
-        else
-            Report(link.Line, {"missing ", Utf8ToShown(target.Name, FShown)});
     }
     FFindings.EndPage();
-    ForgetNames();
+    ForgetPage();
+}
+
+void TLinkChecker::CheckLink(const TextLink& link, const TListing& listing)
+{
+    // URLs and names are shown as the system shows text, whatever the page's code page.
+    const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
+    TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, FScratch);
+    if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
+    if (target.Kind == TLinkTarget::TKind::Emptied) {
+        Report(link.Line, {shownUrl(link.Url), " becomes an empty link"});
+        return;
+    }
+    if (Ignored(target.Name)) return;
+    if (target.Name.data() == FScratch.data()) target.Name = FNameArena.emplace_back(FScratch);
+    const std::uint64_t hash = FoldedHash(target.Name);
+    bool added = false;
+    TFirst& first = FFirsts.FindOrAdd(
+        hash, [&target](const TFirst& other) { return other.Name == target.Name; },
+        [&]() { return TFirst{.Name = target.Name, .Url = link.Url, .Line = link.Line}; }, added);
+    if (!added && first.Url != link.Url) {
+        if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
+        PathOfLink(link.Url, FCodePage932, FPath);
+        if (first.Path != FPath) {
+            char number[20];
+            const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
+            Report(link.Line, {Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url), " (line ",
+                               std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
+        }
+    }
+    const TFolderListing::TMatch match = listing.Names.Find(target.Name, hash);
+    if (match.Exact) return;
+    if (match.Similar)
+        Report(link.Line, {Utf8ToShown(target.Name, FShown), " differs in letter case from ",
+                           Utf8ToShown(*match.Similar, FOtherShown)});
+    else
+        Report(link.Line, {"missing ", Utf8ToShown(target.Name, FShown)});
 }
 
 void TLinkChecker::WriteFindings(const TFindingsStore::TWrite& write) const

@@ -15,6 +15,7 @@
 
 #include "cli/LinkCheckFindings.h"
 #include "cli/LinkCheckListing.h"
+#include "cli/LinkCheckTable.h"
 #include "cli/LinkRead.h"
 #include "conversion/FileStorePath.h"
 
@@ -79,19 +80,24 @@ public:
 private:
     // The first link of a page that became a name.
     struct TFirst {
-        std::uint64_t Hash;  // FoldedHash(Name)
         std::string_view Name;
         std::string_view Url;
         std::uint64_t Line;
-        std::size_t Slot;
         std::string Path = {};  // PathOfLink(Url), once another link of the name needs it
+    };
+    // A URL the page has linked, and what was reported of it: the messages
+    // (each ended by a line feed) at [Start, Start + Length) of FSeenMessages.
+    struct TSeenUrl {
+        std::string_view Url;
+        std::size_t Start = 0, Length = 0;
     };
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
-    // The first link of the page named `name`; `link` becomes it when there is none yet.
-    TFirst& FirstOfName(std::string_view name, std::uint64_t hash, const TextLink& link, bool& added);
-    void ForgetNames();
+    // Looks up the link of a URL the page has not linked before, and reports what it finds.
+    void CheckLink(const TextLink& link, const TListing& listing);
+    // A finding at `line`, its message made of `parts`.
     void Report(std::uint64_t line, std::initializer_list<std::string_view> parts);
+    void ForgetPage();
 
     const bool FCodePage932;
     std::vector<std::string> FIgnored;         // in UTF-8
@@ -100,17 +106,18 @@ private:
     std::size_t FFindingCount = 0;
     std::string FPagePath;    // as findings show it
     std::string FLinePrefix;  // the same and ":", what every finding starts with
-    // The page's links by the name they become, in a table of slots at most
-    // half full, emptied slot by slot for the next page. A slot holds part of
-    // the hash, so that most probes read no entry.
-    struct TSlot {
-        std::uint32_t Index = 0;  // + 1 into FFirsts; 0: free
-        std::uint32_t Tag = 0;    // the hash's upper half
-    };
-    std::vector<TFirst> FFirsts;
-    std::vector<TSlot> FFirstSlots;
+    // The page's links by the name they become.
+    TPageTable<TFirst> FFirsts;
+    // The page's URLs as it has them: a site's pages name the same few files
+    // again and again, and a URL linked again is reported as it was, without
+    // a second look-up.
+    TPageTable<TSeenUrl> FSeen;
+    std::string FSeenMessages;
+    // The messages of the link being looked up go to FSeenMessages too.
+    bool FRemember = false;
     // The names that had to be decoded, kept while the page is checked.
     std::deque<std::string> FNameArena;
-    std::string FShown;  // scratch for names as messages show them
-    std::string FPath;   // scratch for PathOfLink
+    std::string FShown, FOtherShown;  // scratch for names as messages show them
+    std::string FPath;                // scratch for PathOfLink
+    std::string FScratch;             // scratch for TargetOfLink
 };

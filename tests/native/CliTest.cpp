@@ -450,6 +450,13 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
         {"<img src=\"img/a.gif\">\n<a href=\"page.html\"><img src=\"../img/a.gif\">",
          {"2: a.gif also stands for img/a.gif (line 1)"}},
         {"<img src=\"img/a.gif\">\n<img src=\"./img/a.gif#x\">\n<img src=\"img/x/../a.gif\">", {}},
+        // A URL linked again is reported again, each time as the first time.
+        {"<img src=\"img/a.gif\"><a href=\"up/gone.html\">\n<img src=\"../img/a.gif\">\n"
+         "<img src=\"../img/a.gif\"><a href=\"up/gone.html\"><body background=\"img/logo.gif\">\n"
+         "<img src=\"img/logo.gif\">",
+         {"1: missing gone.html", "2: a.gif also stands for img/a.gif (line 1)", "3: missing gone.html",
+          "3: a.gif also stands for img/a.gif (line 1)", "3: logo.gif differs in letter case from Logo.GIF",
+          "4: logo.gif differs in letter case from Logo.GIF"}},
         {"<img src=\"img/a%2Egif\">\n<img src=\"img/a.gif\">", {}},
         {"<img src=\"a.gif\"><a href=\"up/a.gif\">", {"1: a.gif also stands for up/a.gif (line 1)"}},
         // The second link of line 1 is read from the line as the first one's

@@ -1,0 +1,74 @@
+// A table of one page's entries by a 64-bit hash, for the link check: slots
+// at most half full, each holding part of the hash so that most probes read
+// no entry, emptied slot by slot for the next page and made small again, as
+// a table sized for the largest page would spread every small page's probes
+// over more memory than the cache holds.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+template <typename TEntry>
+class TPageTable {
+public:
+    // The entry of `hash` that `same` accepts; when there is none, `make()` is
+    // added. `added` tells which. The reference lasts until the next add.
+    template <typename TSame, typename TMake>
+    TEntry& FindOrAdd(std::uint64_t hash, const TSame& same, const TMake& make, bool& added)
+    {
+        if ((FEntries.size() + 1) * 2 > FSlots.size()) Grow();
+        const std::size_t mask = FSlots.size() - 1;
+        const std::uint32_t tag = TagOf(hash);
+        std::size_t slot = hash & mask;
+        for (; FSlots[slot].Index != 0; slot = (slot + 1) & mask) {
+            if (FSlots[slot].Tag != tag) continue;
+            const std::size_t index = FSlots[slot].Index - 1;
+            if (FHashes[index] == hash && same(FEntries[index])) {
+                added = false;
+                return FEntries[index];
+            }
+        }
+        FEntries.push_back(make());
+        FHashes.push_back(hash);
+        FSlotOf.push_back(slot);
+        FSlots[slot] = {.Index = static_cast<std::uint32_t>(FEntries.size()), .Tag = tag};
+        added = true;
+        return FEntries.back();
+    }
+
+    void Clear()
+    {
+        for (const std::size_t slot : FSlotOf) FSlots[slot] = TSlot{};
+        if (FSlots.size() > kSmall) FSlots.resize(kSmall);
+        FEntries.clear();
+        FHashes.clear();
+        FSlotOf.clear();
+    }
+
+private:
+    static constexpr std::size_t kSmall = 64;
+    struct TSlot {
+        std::uint32_t Index = 0;  // + 1 into FEntries; 0: free
+        std::uint32_t Tag = 0;    // the hash's upper half
+    };
+    static std::uint32_t TagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+    void Grow()
+    {
+        FSlots.assign(std::max(kSmall, FSlots.size() * 2), TSlot{});
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t i = 0; i < FEntries.size(); ++i) {
+            std::size_t slot = FHashes[i] & mask;
+            while (FSlots[slot].Index != 0) slot = (slot + 1) & mask;
+            FSlots[slot] = {.Index = static_cast<std::uint32_t>(i + 1), .Tag = TagOf(FHashes[i])};
+            FSlotOf[i] = slot;
+        }
+    }
+
+    std::vector<TEntry> FEntries;
+    std::vector<std::uint64_t> FHashes;  // of each entry
+    std::vector<std::size_t> FSlotOf;    // each entry's slot
+    std::vector<TSlot> FSlots;
+};
