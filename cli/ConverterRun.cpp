@@ -168,8 +168,6 @@ void TConverterRun::Convert(const TFilePath& file)
     TCheckedPage& page = PageBuffer();
     bool checked = false;  // the check had its turn at the page
     try {
-        // With --check, the conversion hands over the links it reads.
-        if (FChecker) page.Links.Clear();
         const FileConversionResult result =
             ConvertFileInPlace(file, FKeys, FLead,
                                {.Observer = FOptions.Diff ? &diff : nullptr,
@@ -177,7 +175,7 @@ void TConverterRun::Convert(const TFilePath& file)
                                 .Buffer = &page.Bytes,
                                 .Deferred = &FDeferred,
                                 .BackupSuffix = FOptions.BackupSuffix,
-                                .Links = FChecker ? &page.Links : nullptr});
+                                .Links = FChecker ? &page.Links : nullptr});  // the links it reads
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         // The buffer still holds the page as it was read, where the links lie.

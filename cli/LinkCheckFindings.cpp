@@ -4,9 +4,11 @@
 
 namespace {
 
-// Big enough that a page's findings mostly lie in one piece, small enough to
-// stay in the cache while a page is reported and written.
-constexpr std::size_t kChunkSize = 1 << 20;
+// Big enough that a page's findings mostly lie in one piece; one large page
+// of memory where the system has them, so that a new chunk costs one fault,
+// not one for every 4 KiB (a run that reports every link of the benchmark's
+// corpus faulted 2,000 times in its chunks).
+constexpr std::size_t kChunkSize = 2 << 20;
 
 }  // namespace
 
@@ -27,15 +29,17 @@ char* TFindingsStore::ReserveInNewChunk(std::size_t size)
         FCurrent = *free;
         FFree.erase(free);
     } else {
-        const std::size_t chunkSize = std::max(kChunkSize, size);
-        FChunks.push_back({.Bytes = std::unique_ptr<char[]>(new char[chunkSize]), .Size = chunkSize, .Used = 0, .Pieces = 0});
+        TFileStoreBytes memory(std::max(kChunkSize, size));
+        char* const bytes = memory.Data();
+        const std::size_t chunkSize = memory.Capacity();
+        FChunks.push_back({.Memory = std::move(memory), .Bytes = bytes, .Size = chunkSize, .Used = 0, .Pieces = 0});
         FCurrent = FChunks.size() - 1;
     }
     if (hadChunk && FChunks[last].Pieces == 0) {
         FChunks[last].Used = 0;
         FFree.push_back(last);
     }
-    return FChunks[FCurrent].Bytes.get();
+    return FChunks[FCurrent].Bytes;
 }
 
 void TFindingsStore::StartPiece()
@@ -64,7 +68,7 @@ void TFindingsStore::Release(const std::vector<TPiece>& pieces)
 void TFindingsStore::WritePage(const std::vector<TPiece>& pieces, const TWrite& write) const
 {
     for (const TPiece& piece : pieces)
-        write(std::string_view(FChunks[piece.Chunk].Bytes.get() + piece.Offset, piece.Length));
+        write(std::string_view(FChunks[piece.Chunk].Bytes + piece.Offset, piece.Length));
 }
 
 void TFindingsStore::Write(const TWrite& write) const

@@ -8,11 +8,11 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "conversion/FileStore.h"
 #include "conversion/FileStorePath.h"
 
 class TFindingsStore {
@@ -25,7 +25,7 @@ public:
     char* Reserve(std::size_t size)
     {
         if (!FChunks.empty() && FChunks[FCurrent].Size - FChunks[FCurrent].Used >= size)
-            return FChunks[FCurrent].Bytes.get() + FChunks[FCurrent].Used;
+            return FChunks[FCurrent].Bytes + FChunks[FCurrent].Used;
         return ReserveInNewChunk(size);
     }
     void Commit(std::size_t used)
@@ -45,7 +45,8 @@ public:
 
 private:
     struct TChunk {
-        std::unique_ptr<char[]> Bytes;
+        TFileStoreBytes Memory;  // in large pages where the system has them
+        char* Bytes = nullptr;   // Memory's
         std::size_t Size = 0, Used = 0;
         std::size_t Pieces = 0;  // of pages still kept
     };

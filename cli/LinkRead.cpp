@@ -1,8 +1,38 @@
 #include "cli/LinkRead.h"
 
-void TPageLinks::Clear()
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+// Room for a link every this many bytes is made at once (the benchmark's
+// pages have one every 160 bytes), so that the list of a large page does not
+// grow by copying, each fresh page touched a fault; memory never touched
+// costs nothing. A denser page grows the list as it must.
+constexpr std::size_t kBytesALink = 32;
+
+}  // namespace
+
+void TPageLinks::Begin(std::string_view text)
 {
     FLinks.clear();
+    const std::size_t capacity = FLinks.capacity();
+    FLinks.reserve(text.size() / kBytesALink);
+#ifdef __linux__
+    // A large list is asked for in 2 MiB pages, as the page buffer is: the
+    // links of a 12 MiB page would otherwise fault about 900 times.
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+    const std::size_t bytes = FLinks.capacity() * sizeof(TextLink);
+    if (FLinks.capacity() != capacity && bytes >= 2 * kLargePage) {
+        const auto start = reinterpret_cast<std::uintptr_t>(FLinks.data());
+        const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+        const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
     FCopies.clear();
 }
 

@@ -13,7 +13,7 @@
 class TPageLinks final : public LinkObserver {
 public:
     // Forgets the links of the page before.
-    void Clear();
+    void Begin(std::string_view text) override;
     // Each URL is kept as a view into the page's bytes; one that lies in the
     // conversion's copy of a line (rare: an earlier keyword's cut fell inside
     // it) is copied.

@@ -496,13 +496,17 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
                                  const LeadBytes& lead, TextWriter& writer, ConversionObserver* observer,
                                  LinkObserver* links)
 {
-    if (links) return Convert<true>(text, keys, lead, writer, observer, links);
+    if (links) {
+        links->Begin(text);
+        return Convert<true>(text, keys, lead, writer, observer, links);
+    }
     return Convert<false>(text, keys, lead, writer, observer, nullptr);
 }
 
 void ReadLinksPlain(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
                     LinkObserver& links)
 {
+    links.Begin(text);
     std::uint64_t number = 0;
     std::string line;
     for (const std::string_view page : SplitLines(text)) {

@@ -112,6 +112,8 @@ struct TextLink {
 class LinkObserver {
 public:
     virtual ~LinkObserver() = default;
+    // Called once, before the first link: the whole text.
+    virtual void Begin(std::string_view /*text*/) {}
     virtual void Link(const TextLink& link) = 0;
 };
 
