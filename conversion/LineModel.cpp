@@ -276,31 +276,15 @@ void WriteLinesCrlf(std::string_view text, TextWriter& writer)
 #endif
 }
 
-// Number of line breaks in [from, to), neither end inside a CR LF: every LF,
-// and every CR that no LF follows.
+// Number of line breaks in [from, to), neither end inside a CR LF (CR LF is one).
 std::size_t CountBreaks(std::string_view text, std::size_t from, std::size_t to)
 {
-    const char* const c = text.data();
     std::size_t count = 0;
-#if defined(__SSE2__)
-    // Sixteen bytes at a time, each CR told from CR LF by the bytes one further
-    // on. Breaks are a line apart: most blocks hold none, and the bits of the
-    // others are counted one by one. The last block may read past `to` (not
-    // past the text), its bits from `to` on dropped: a range is mostly a line
-    // or two long, and a byte-by-byte tail would cost more than the rest.
-    const __m128i returns = _mm_set1_epi8('\r'), feeds = _mm_set1_epi8('\n');
-    for (; from < to && from + 17 <= text.size(); from += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + from));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + from + 1));
-        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(next, feeds), _mm_cmpeq_epi8(here, returns));
-        auto breaks = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(here, feeds), lone)));
-        if (to - from < 16) breaks &= (1u << (to - from)) - 1;
-        for (; breaks != 0; breaks &= breaks - 1) ++count;
+    BreakFinder breaks(text, to);
+    for (std::size_t brk = breaks.Next(from); brk < to; brk = breaks.Next(from)) {
+        ++count;
+        from = SkipBreak(text, brk);
     }
-    if (from >= to) return count;
-#endif
-    for (; from < to; ++from)
-        count += c[from] == '\n' || (c[from] == '\r' && (from + 1 == text.size() || c[from + 1] != '\n'));
     return count;
 }
 
