@@ -14,26 +14,32 @@ namespace {
 // costs nothing. A denser page grows the list as it must.
 constexpr std::size_t kBytesALink = 32;
 
+// A large list is asked for in 2 MiB pages, as the page buffer is: the links
+// of a 12 MiB page would otherwise fault about 900 times.
+void AskForLargePages(void* data, std::size_t bytes)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
+    if (bytes < 2 * kLargePage) return;
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 }  // namespace
 
 void TPageLinks::Begin(std::string_view text)
 {
     FLinks.clear();
+    FCopies.clear();
     const std::size_t capacity = FLinks.capacity();
     FLinks.reserve(text.size() / kBytesALink);
-#ifdef __linux__
-    // A large list is asked for in 2 MiB pages, as the page buffer is: the
-    // links of a 12 MiB page would otherwise fault about 900 times.
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-    const std::size_t bytes = FLinks.capacity() * sizeof(TextLink);
-    if (FLinks.capacity() != capacity && bytes >= 2 * kLargePage) {
-        const auto start = reinterpret_cast<std::uintptr_t>(FLinks.data());
-        const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-        const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-        if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-#endif
-    FCopies.clear();
+    if (FLinks.capacity() != capacity) AskForLargePages(FLinks.data(), FLinks.capacity() * sizeof(TextLink));
 }
 
 void TPageLinks::Link(const TextLink& link)
