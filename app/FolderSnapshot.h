@@ -6,8 +6,10 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <vector>
 
 class TFolderSnapshot {
 public:
@@ -20,8 +22,25 @@ public:
     };
     // The entry of exactly that name (the file system's own spelling), or
     // nullptr when the search listed none: the caller asks the file system.
-    const TEntry* Find(const std::wstring& name) const;
+    const TEntry* Find(std::wstring_view name) const;
+    // The folder listed, as given.
+    const std::wstring& Folder() const { return FFolder; }
 
 private:
-    std::unordered_map<std::wstring, TEntry> FEntries;
+    struct TListed {
+        TEntry Entry;
+        std::uint32_t NameStart = 0;
+        std::uint32_t NameLength = 0;
+    };
+    std::wstring_view NameOf(const TListed& listed) const;
+    void Index();
+
+    std::wstring FFolder;
+    // Every name in one block and a table of slots over the entries: a
+    // hundred thousand entries are a few allocations, not one or two each
+    // (each dear under Wine's heap).
+    std::wstring FNames;
+    std::vector<TListed> FListed;
+    // Open addressing: an entry's index + 1, 0 for a free slot.
+    std::vector<std::uint32_t> FSlots;
 };

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/About.h"
 #include "app/FolderSnapshot.h"
@@ -16,6 +17,7 @@
 #include "settings/EnvReg.h"
 #include "shell/FileView.h"
 #include "shell/FolderView.h"
+#include "shell/Pidl.h"
 #include "vcl/Application.h"
 #include "vcl/ViewSupport.h"
 
@@ -374,34 +376,62 @@ namespace {
 // The snapshot's entry for a path, when the path lies in the snapshot's
 // folder: the desktop lists items of other folders too, and a same-named
 // entry of its own folder is not theirs.
-const TFolderSnapshot::TEntry* EntryOf(const TFolderSnapshot& entries, const std::wstring& folder,
-                                       const std::wstring& path)
+const TFolderSnapshot::TEntry* EntryOf(const TFolderSnapshot& entries, const std::wstring& path)
 {
     const std::size_t separator = path.find_last_of(L'\\');
-    if (separator == std::wstring::npos || folder.empty()) return nullptr;
+    if (separator == std::wstring::npos || entries.Folder().empty()) return nullptr;
     std::wstring parent = path.substr(0, separator);
-    std::wstring own = folder;
+    std::wstring own = entries.Folder();
     if (!own.empty() && own.back() == L'\\') own.pop_back();
     if (lstrcmpiW(parent.c_str(), own.c_str()) != 0) return nullptr;
-    return entries.Find(path.substr(separator + 1));
+    return entries.Find(std::wstring_view(path).substr(separator + 1));
 }
 
 }  // namespace
 
+const TFolderSnapshot::TEntry* TMainDlg::ListedEntry(const TFolderSnapshot& entries, TListItem* item,
+                                                     std::wstring& path)
+{
+    path.clear();
+    // Every item of a folder other than the desktop is one of its entries:
+    // the name alone finds it, with no path built and compared per item.
+    if (!IsEmptyPidl(FileView->FolderPidl())) {
+        const std::wstring name = FileView->WideFileName(item);
+        if (const TFolderSnapshot::TEntry* entry = name.empty() ? nullptr : entries.Find(name)) return entry;
+    }
+    path = ItemPath(item, entries.Folder());
+    return EntryOf(entries, path);
+}
+
 void TMainDlg::SelectAllFiles()
 {
-    const std::wstring folder = ListFolder();
-    const TFolderSnapshot entries(folder);
-    // One repaint at the end instead of one invalidation per selected item.
-    TUpdateLock<TListItems> lock(FileView->Items());
-    for (int i = 0; i < FileView->Items().Count(); ++i) {
-        TListItem* item = FileView->Items()[i];
-        const std::wstring path = ItemPath(item, folder);
+    auto entries = std::make_unique<TFolderSnapshot>(ListFolder());
+    TListItems& items = FileView->Items();
+    // The folders that stay as they are: every row is selected in one
+    // message, and these are taken out again.
+    std::vector<TListItem*> folders;
+    std::wstring path;
+    for (int i = 0; i < items.Count(); ++i) {
+        TListItem* item = items[i];
         // A name the folder's listing does not hold is asked of the file system itself.
-        const TFolderSnapshot::TEntry* entry = EntryOf(entries, folder, path);
+        const TFolderSnapshot::TEntry* entry = ListedEntry(*entries, item, path);
         const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(path);
-        if (!isFolder) item->SetSelected(true);
+        if (isFolder && !item->Selected()) folders.push_back(item);
     }
+    // One repaint at the end instead of one invalidation per selected item.
+    TUpdateLock<TListItems> lock(items);
+    // One message and one change notice for every row, instead of one each.
+    // SelCount first brings the control's row count up to the list's.
+    FileView->SelCount();
+    LVITEMA every{};
+    every.state = every.stateMask = LVIS_SELECTED;
+    const bool allAtOnce =
+        FileView->Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&every)) != FALSE;
+    for (int i = 0; !allAtOnce && i < items.Count(); ++i) items[i]->SetSelected(true);
+    for (TListItem* folder : folders) folder->SetSelected(false);
+    // The status bar's refresh that follows sums the sizes from the same listing.
+    FSelectAllListing = std::move(entries);
+    PostStatusBarRefresh();
 }
 
 void TMainDlg::SetViewStyle(TViewStyle style)
@@ -537,6 +567,8 @@ long long FileSizeByName(const std::wstring& path)
 
 void TMainDlg::UpdateStatusBar()
 {
+    // Select all's listing serves this refresh only: a later one lists anew.
+    std::unique_ptr<TFolderSnapshot> listing = std::move(FSelectAllListing);
     if (!StatusBar || !FileView) return;
     const int selected = FileView->SelCount();
     if (selected == 0) {
@@ -551,26 +583,34 @@ void TMainDlg::UpdateStatusBar()
         StatusBar->SetPanelText(1, !item || IsExistingDirectory(path) ? std::string()
                                                                        : SizeToStr(FileSizeByName(path)));
     } else {
-        StatusBar->SetPanelText(1, GetSelectedSizeText());
+        StatusBar->SetPanelText(1, SelectedSizeText(std::move(listing)));
     }
     StatusBar->SetPanelText(0, std::to_string(selected) + " 個のオブジェクトを選択");
 }
 
 std::string TMainDlg::GetSelectedSizeText()
 {
+    return SelectedSizeText(nullptr);
+}
+
+std::string TMainDlg::SelectedSizeText(std::unique_ptr<TFolderSnapshot> entries)
+{
     // A 64-bit sum: selections of 2 GiB and more show their true size.
     const std::wstring folder = ListFolder();
+    if (entries && entries->Folder() != folder) entries.reset();
     // Many items: one listing of the folder instead of two calls per item.
-    std::unique_ptr<TFolderSnapshot> entries;
-    if (FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
+    if (!entries && FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
     long long sum = 0;
+    std::wstring path;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
-        const std::wstring path = ItemPath(item, folder);
-        if (const TFolderSnapshot::TEntry* entry = entries ? EntryOf(*entries, folder, path) : nullptr) {
+        const TFolderSnapshot::TEntry* entry = nullptr;
+        if (entries) entry = ListedEntry(*entries, item, path);
+        else path = ItemPath(item, folder);
+        if (entry) {
             if (!(entry->Attributes & FILE_ATTRIBUTE_DIRECTORY)) sum += static_cast<long long>(entry->Size);
-            continue;
+        } else if (!IsExistingDirectory(path)) {
+            sum += FileSizeByName(path);
         }
-        if (!IsExistingDirectory(path)) sum += FileSizeByName(path);
     }
     return SizeToStr(sum);
 }

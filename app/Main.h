@@ -2,8 +2,10 @@
 // the status bar and the folder history; Convert hands the selection to the batch run.
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "app/FolderSnapshot.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/InputControl.h"
@@ -109,6 +111,12 @@ private:
     // parsing name from the shell, else joined from the folder and its name.
     std::wstring ListFolder();
     std::wstring ItemPath(TListItem* item, const std::wstring& folder);
+    // An item's entry in a listing of the list's folder; nullptr when the
+    // listing does not hold it, and then `path` is the item's path, to ask
+    // the file system by.
+    const TFolderSnapshot::TEntry* ListedEntry(const TFolderSnapshot& entries, TListItem* item, std::wstring& path);
+    // The selected items' size sum, from `listing` when it lists the list's folder.
+    std::string SelectedSizeText(std::unique_ptr<TFolderSnapshot> listing);
     // Refreshes the status bar once the pending messages are handled; further
     // requests before then add nothing.
     void PostStatusBarRefresh();
@@ -116,6 +124,9 @@ private:
     // and the screen point where its popup menu opens.
     bool ListContextMenuPoint(LPARAM lParam, POINT& at);
     bool FStatusBarRefreshPosted = false;
+    // The listing Select all made, for the status bar's refresh right after
+    // it: the folder listed once for both. Any refresh takes it away.
+    std::unique_ptr<TFolderSnapshot> FSelectAllListing;
     bool FCloseAfterRun = false;
 };
 

@@ -2,7 +2,9 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "shell/ComboView.h"
 #include "shell/FileView.h"
@@ -25,6 +27,37 @@ LPCITEMIDLIST DataOf(TTreeNode* node)
 int CompareNodes(TTreeNode* a, TTreeNode* b, LPARAM folder)
 {
     return CompareItemIDs(reinterpret_cast<IShellFolder*>(folder), DataOf(a), DataOf(b));
+}
+
+// A child node as the shell describes it, before it goes into the tree.
+struct TChild {
+    TPidl Item;
+    TTreeNodes::TNewNode Node;
+    // Orders the in-folder names as a comparison ignoring case does, byte by byte.
+    std::string SortKey;
+};
+
+std::string SortKey(const std::wstring& name)
+{
+    constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE;
+    const int size = LCMapStringW(LOCALE_USER_DEFAULT, kFlags, name.c_str(), -1, nullptr, 0);
+    std::string key(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) LCMapStringW(LOCALE_USER_DEFAULT, kFlags, name.c_str(), -1, reinterpret_cast<LPWSTR>(key.data()), size);
+    return key;
+}
+
+// Orders the children by their names ignoring case, the shell's order for a
+// file-system folder's sub-folders, and has the shell check each pair of
+// neighbours: one comparison through the shell per child instead of the
+// tree sorting with about thirteen each (5,000 children). False when the
+// shell's order is another (virtual folders, say): the tree sorts then.
+bool PutInShellOrder(IShellFolder* folder, std::vector<TChild>& children)
+{
+    std::stable_sort(children.begin(), children.end(),
+                     [](const TChild& a, const TChild& b) { return a.SortKey < b.SortKey; });
+    for (std::size_t i = 1; i < children.size(); ++i)
+        if (CompareItemIDs(folder, children[i - 1].Item.get(), children[i].Item.get()) > 0) return false;
+    return true;
 }
 
 // Sets a flag while it lives.
@@ -188,41 +221,49 @@ void TFolderView::FillChildNodes(TTreeNode* node)
     THourGlass hourGlass;
     TUpdateLock<TTreeNodes> lock(Items());
     TFlagScope busy(FBusy);
-    bool added = false;
     auto icons = folder.As<IShellIcon>(IID_IShellIcon);
     // The children's full lists share this start; built once, not per child.
     TPidl nodePidl = GetNodePidl(node);
     std::wstring nodePath;
     if (nodePidl) GetWideDisplayName(DesktopFolder.Get(), nodePidl.get(), SHGDN_FORPARSING, nodePath);
     TChildIcons childIcons(folder.Get(), nodePath, PerItemFill);
+    std::vector<TChild> read;
     for (;;) {
         LPITEMIDLIST next = nullptr;
         ULONG fetched = 0;
         if (children->Next(1, &next, &fetched) != S_OK || !next) break;
-        TPidl item(next);
-        added = true;
-        LPCITEMIDLIST data = item.get();
-        TTreeNodes::TNewNode child;
-        GetDisplayName(folder.Get(), data, SHGDN_INFOLDER, child.Text);
-        child.Data = item.get();
-        child.ImageIndex = child.SelectedIndex = -1;
+        read.push_back({TPidl(next), {}, {}});
+        TChild& child = read.back();
+        LPCITEMIDLIST data = child.Item.get();
+        GetDisplayName(folder.Get(), data, SHGDN_INFOLDER, child.Node.Text);
+        child.Node.ImageIndex = child.Node.SelectedIndex = -1;
         if (icons) {
-            if (FAILED(icons->GetIconOf(data, GIL_OPENICON, &child.SelectedIndex))) child.SelectedIndex = -1;
-            if (FAILED(icons->GetIconOf(data, GIL_FORSHELL, &child.ImageIndex))) child.ImageIndex = -1;
+            if (FAILED(icons->GetIconOf(data, GIL_OPENICON, &child.Node.SelectedIndex))) child.Node.SelectedIndex = -1;
+            if (FAILED(icons->GetIconOf(data, GIL_FORSHELL, &child.Node.ImageIndex))) child.Node.ImageIndex = -1;
         }
-        if (child.ImageIndex < 0 || child.SelectedIndex < 0) {
+        if (child.Node.ImageIndex < 0 || child.Node.SelectedIndex < 0) {
             TPidl full(ConcatPidls(nodePidl.get(), data));
-            childIcons.Get(data, full.get(), child.ImageIndex, child.SelectedIndex);
+            childIcons.Get(data, full.get(), child.Node.ImageIndex, child.Node.SelectedIndex);
         }
         SFGAOF attributes = SFGAO_HASSUBFOLDER;
         folder->GetAttributesOf(1, &data, &attributes);
-        child.HasChildren = (attributes & SFGAO_HASSUBFOLDER) != 0;
-        // The node owns the list from here; the text and flags go in with it.
-        Items().AddChild(node, child);
-        item.release();
+        child.Node.HasChildren = (attributes & SFGAO_HASSUBFOLDER) != 0;
+        std::wstring name;
+        GetWideDisplayName(folder.Get(), data, SHGDN_INFOLDER | SHGDN_FORPARSING, name);
+        child.SortKey = SortKey(name);
     }
-    if (added) node->CustomSort(&CompareNodes, reinterpret_cast<LPARAM>(folder.Get()));
-    else node->SetHasChildren(false);
+    if (read.empty()) {
+        node->SetHasChildren(false);
+        return;
+    }
+    const bool inShellOrder = PutInShellOrder(folder.Get(), read);
+    for (TChild& child : read) {
+        // The node owns the list from here; the text and flags go in with it.
+        child.Node.Data = child.Item.get();
+        Items().AddChild(node, child.Node);
+        child.Item.release();
+    }
+    if (!inShellOrder) node->CustomSort(&CompareNodes, reinterpret_cast<LPARAM>(folder.Get()));
 }
 
 bool TFolderView::CanExpand(TTreeNode* node)

@@ -2,7 +2,7 @@
 // folder of pages, and the batch run against the console converter on the
 // same pages. See ../README.md.
 //
-//   main_window_bench select PAGES
+//   main_window_bench select PAGES [ROUNDS [FOLDER]]
 //   main_window_bench batch PAGES KILOBYTES ROUNDS PATH\TO\hrefmend.exe
 #include <windows.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/Main.h"
+#include "app/FolderSnapshot.h"
 #include "app/VariDec.h"
 #include "bench/BenchClock.h"
 #include "conversion/ConvDisp.h"
@@ -28,6 +29,7 @@
 #include "vcl/Application.h"
 #include "vcl/StatusBar.h"
 #include "vcl/StringList.h"
+#include "vcl/ViewSupport.h"
 
 namespace {
 
@@ -85,13 +87,17 @@ void MakePages(const std::string& folder, int count, std::size_t bytes)
 }
 
 // Select all over a folder of pages in the main window, with the status bar's
-// refresh that follows it.
-int SelectAll(int pages)
+// refresh that follows it, ROUNDS times; in `given` when named (made beforehand, and left
+// as it is: bench/app/select_all makes 100,000 pages from Linux in seconds),
+// else in a folder of PAGES small pages made here.
+int SelectAll(int pages, int rounds, const std::string& given)
 {
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Ovrel\\Hrefmend");
-    const std::string folder = TempPath("select-all-bench");
-    RemoveFolder(folder);
-    MakePages(folder, pages, 100);
+    const std::string folder = given.empty() ? TempPath("select-all-bench") : given;
+    if (given.empty()) {
+        RemoveFolder(folder);
+        MakePages(folder, pages, 100);
+    }
     SetCurrentDirectoryA(folder.c_str());
     {
         TMainDlg window(nullptr);
@@ -100,19 +106,59 @@ int SelectAll(int pages)
             window.Show();
             Application->ProcessMessages();
         });
-        const double select = Seconds([&] {
-            window.AllSlctMenuItemClick();
-            Application->ProcessMessages();
-        });
-        if (window.FileView->Items().Count() != pages)
+        // Every change notice the list sends its host during the burst.
+        int notices = 0;
+        const auto onChange = window.FileView->OnChange;
+        window.FileView->OnChange = [&](TWinControl* sender, TListItem* item) {
+            ++notices;
+            if (onChange) onChange(sender, item);
+        };
+        if (window.FileView->Items().Count() < pages)
             std::printf("the list shows %d items of %s\n", window.FileView->Items().Count(),
                         window.FolderView->GetCurrentPath().c_str());
-        std::printf("%d pages: list filled in %.2f s; Select all %.3f s: %d selected, \"%s\" / \"%s\"\n", pages, fill,
-                    select, window.FileView->SelCount(), window.StatusBar->PanelText(0).c_str(),
-                    window.StatusBar->PanelText(1).c_str());
+        std::printf("%d pages: list filled in %.2f s\n", pages, fill);
+        std::vector<double> times;
+        for (int round = 0; round < rounds; ++round) {
+            {
+                TUpdateLock<TListItems> lock(window.FileView->Items());
+                for (int i = 0; i < window.FileView->Items().Count(); ++i)
+                    window.FileView->Items()[i]->SetSelected(false);
+            }
+            Application->ProcessMessages();
+            notices = 0;
+            double handler = 0;
+            times.push_back(Seconds([&] {
+                handler = Seconds([&] { window.AllSlctMenuItemClick(); });
+                Application->ProcessMessages();
+            }));
+            // What a click right after meets: a message sent from another
+            // thread, answered once the window's thread reads its queue again.
+            std::atomic<double> answered{-1};
+            std::thread clicker([&] {
+                const double start = BenchNow();
+                SendMessageA(window.Handle(), WM_NULL, 0, 0);
+                answered = BenchNow() - start;
+            });
+            while (answered < 0) Application->ProcessMessages();
+            clicker.join();
+            std::printf("Select all %.3f s (its command %.3f s, the messages after it %.3f s; %d change notices); a "
+                        "message sent after it answered in %.1f ms: %d selected, \"%s\" / \"%s\"\n",
+                        times.back(), handler, times.back() - handler, notices, answered * 1000,
+                        window.FileView->SelCount(), window.StatusBar->PanelText(0).c_str(),
+                        window.StatusBar->PanelText(1).c_str());
+            std::fflush(stdout);
+        }
+        std::printf("Select all, median of %d: %.3f s\n", rounds, Median(times));
+        // What no change in the window can take away: one listing of the
+        // folder (Select all lists it once, for the kinds and the sizes).
+        const std::wstring listed = window.FileView->FolderParsingPath();
+        std::printf("one listing of the folder: %.3f s\n", Seconds([&] { TFolderSnapshot listing(listed); }));
+        // The status bar's refresh alone, over the same selection.
+        const double refresh = Seconds([&] { window.UpdateStatusBar(); });
+        std::printf("status bar refresh alone: %.3f s\n", refresh);
     }
     SetCurrentDirectoryA("C:\\");
-    RemoveFolder(folder);
+    if (given.empty()) RemoveFolder(folder);
     RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Ovrel\\Hrefmend");
     return 0;
 }
@@ -214,9 +260,10 @@ int main(int argc, char** argv)
     application.Title = "Hrefmend";
     const std::string mode = argc > 1 ? argv[1] : "";
     int result = 2;
-    if (mode == "select" && argc == 3) result = SelectAll(std::atoi(argv[2]));
+    if (mode == "select" && argc >= 3 && argc <= 5)
+        result = SelectAll(std::atoi(argv[2]), argc >= 4 ? std::atoi(argv[3]) : 3, argc == 5 ? argv[4] : "");
     else if (mode == "batch" && argc == 6) result = Batch(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), argv[5]);
-    else std::fprintf(stderr, "usage: main_window_bench select PAGES | batch PAGES KILOBYTES ROUNDS HREFMEND_EXE\n");
+    else std::fprintf(stderr, "usage: main_window_bench select PAGES [ROUNDS [FOLDER]] | batch PAGES KILOBYTES ROUNDS HREFMEND_EXE\n");
     OleUninitialize();
     return result;
 }

@@ -265,12 +265,16 @@ int main(int argc, char** argv)
     const bool callsOnly = argc > 4 && std::string(argv[4]) == "calls";
     // "before": the list also filled item by item, as it was filled before.
     const bool perItem = argc > 4 && std::string(argv[4]) == "before";
+    // "tree": only the tree's first expansion, with no bare calls beside it
+    // (those take minutes for 5,000 sub-folders) and no list.
+    const bool treeOnly = argc > 4 && std::string(argv[4]) == "tree";
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     TApplication application;
 
     TFixtureTree listFolder("BenchList");
-    for (int i = 0; i < files; ++i) listFolder.File("page" + std::to_string(i) + (i % 4 ? ".html" : ".txt"), i % 3000);
+    for (int i = 0; i < (treeOnly ? 0 : files); ++i)
+        listFolder.File("page" + std::to_string(i) + (i % 4 ? ".html" : ".txt"), i % 3000);
     TFixtureTree treeFolder("BenchTree");
     for (int i = 0; i < folders; ++i) treeFolder.Folder("dir" + std::to_string(i));
     TPidl listPidl = ParsePath(listFolder.Path());
@@ -295,17 +299,18 @@ int main(int argc, char** argv)
     Timing listTiming, treeTiming;
     TCallCounts listCalls, treeCalls;
     for (int round = 0; round < rounds; ++round) {
-        listTiming.Bare.push_back(Seconds([&] { BareListCalls(listPidl.get()); }));
-        desktop.Calls.clear();
-        listTiming.Ours.push_back(Seconds([&] { list->RefreshList(); }));
-        listCalls = desktop.Calls;
-        if (perItem) {
-            list->PerItemFill = true;
-            listTiming.PerItem.push_back(Seconds([&] { list->RefreshList(); }));
-            list->PerItemFill = false;
+        if (!treeOnly) {
+            listTiming.Bare.push_back(Seconds([&] { BareListCalls(listPidl.get()); }));
+            desktop.Calls.clear();
+            listTiming.Ours.push_back(Seconds([&] { list->RefreshList(); }));
+            listCalls = desktop.Calls;
+            if (perItem) {
+                list->PerItemFill = true;
+                listTiming.PerItem.push_back(Seconds([&] { list->RefreshList(); }));
+                list->PerItemFill = false;
+            }
+            treeTiming.Bare.push_back(Seconds([&] { BareTreeCalls(treePidl.get()); }));
         }
-
-        treeTiming.Bare.push_back(Seconds([&] { BareTreeCalls(treePidl.get()); }));
         tree->RefreshTree();
         tree->SelectPath(treeFolder.Path());
         TTreeNode* node = tree->Selected();
@@ -313,10 +318,19 @@ int main(int argc, char** argv)
         treeTiming.Ours.push_back(Seconds([&] { node->Expand(false); }));
         treeCalls = desktop.Calls;
         if (node->Count() != folders) std::printf("expansion gave %d nodes\n", node->Count());
+        if (treeOnly) std::printf("round %d: FillChildNodes %.3f s\n", round + 1, treeTiming.Ours.back());
     }
-    if (list->Items().Count() != files) std::printf("list gave %d items\n", list->Items().Count());
+    if (!treeOnly && list->Items().Count() != files) std::printf("list gave %d items\n", list->Items().Count());
 
     const double n = files, m = folders;
+    if (treeOnly) {
+        std::sort(treeTiming.Ours.begin(), treeTiming.Ours.end());
+        std::printf("%d sub-folders, %d rounds: FillChildNodes median %.3f s, min %.3f s\n", folders, rounds,
+                    treeTiming.Ours[treeTiming.Ours.size() / 2], treeTiming.Ours.front());
+        std::printf("  shell calls of one first expansion (m log2 m = %.0f):\n", m * std::log2(m));
+        PrintCalls(treeCalls, m);
+        return 0;
+    }
     std::printf("%d files, %d sub-folders, %d rounds\n", files, folders, rounds);
     listTiming.Print("RefreshList");
     std::printf("  shell calls of one RefreshList (n log2 n = %.0f):\n", n * std::log2(n));

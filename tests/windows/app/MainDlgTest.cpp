@@ -16,6 +16,7 @@
 #include "shell/FolderView.h"
 #include "conversion/FileStorePath.h"
 #include "tests/windows/TestSupport.h"
+#include "tests/windows/app/FileSize.h"
 #include "vcl/Application.h"
 
 namespace {
@@ -547,6 +548,36 @@ TEST_F(MainDlgInputTest, ShiftASelectsEveryFileAndTheStatusBarFollowsOnce)
     EXPECT_EQ(PanelTextCounter::Count, 1);  // one refresh for the whole burst
 }
 
+TEST_F(MainDlgInputTest, CtrlASumsTheSizesTheFilesHaveNowAndALaterChangeReadsThemAgain)
+{
+    // More pages than the status bar asks of the file system one by one: the
+    // sums come from listings of the folder.
+    for (int i = 0; i < 20; ++i) Folder.Make("p" + std::to_string(100 + i) + ".html", std::string(100, 'p'));
+    Folder.MakeFolder("sub2");
+    List().RefreshList();
+    Select({"sub2"});
+    SetFileSize(AnsiToWide(Folder.Path() + "\\p100.html"), 5000);  // grown since the list was read
+    FocusList();
+    PressKey('A', {VK_CONTROL});
+    Pump();
+    EXPECT_EQ(List().SelCount(), 24);  // 23 files, and the folder selected before
+    EXPECT_TRUE(Item("sub2")->Selected());
+    EXPECT_FALSE(Item("sub")->Selected());
+    EXPECT_EQ(Panel(0), "24 個のオブジェクトを選択");
+    EXPECT_EQ(Panel(1), "8.71KB");  // 20 + 1000 + 1000 + 19 x 100 + 5000 bytes
+
+    // Select all's listing served its own refresh only: the next one reads
+    // the sizes again.
+    SetFileSize(AnsiToWide(Folder.Path() + "\\p101.html"), 3100);
+    keybd_event(VK_CONTROL, 0, 0, 0);
+    ClickAt(List().Handle(), ItemCentre(List(), Item("p102.html")));
+    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    Pump();
+    EXPECT_FALSE(Item("p102.html")->Selected());
+    EXPECT_EQ(Panel(0), "23 個のオブジェクトを選択");
+    EXPECT_EQ(Panel(1), "11.54KB");  // 3000 more, 100 less
+}
+
 TEST_F(MainDlgInputTest, F5RefreshesWithAnyModifiersButAltAlone)
 {
     struct Case {
@@ -788,15 +819,8 @@ TEST_F(MainDlgInputTest, SelectAllAndConvertReachPagesByTheirWideNames)
 
 TEST_F(MainDlgTest, TheListsTotalIsNotCutAt4GiB)
 {
-    for (const char* name : {"big1.html", "big2.html"}) {  // 3 GiB each, without the disk space (sparse)
-        HANDLE file = CreateFileA((Folder.Path() + "\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                                  nullptr);
-        LARGE_INTEGER size;
-        size.QuadPart = 3LL << 30;
-        SetFilePointerEx(file, size, nullptr, FILE_BEGIN);
-        SetEndOfFile(file);
-        CloseHandle(file);
-    }
+    for (const char* name : {"big1.html", "big2.html"})  // 3 GiB each, without the disk space
+        SetFileSize(AnsiToWide(Folder.Path() + "\\" + name), 3ULL << 30);
     List().RefreshList();
     Select({"big1.html", "big2.html"});
     EXPECT_EQ(Panel(1), "6GB");

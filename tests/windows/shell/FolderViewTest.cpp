@@ -1,6 +1,7 @@
 // The folder tree over the real namespace under Wine, linked to a file list.
 #include "ShellViewFixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -148,6 +149,63 @@ TEST_F(FolderViewTest, ExpansionReadsChildrenOnceHiddenIncludedAndEmptyFoldersLo
     EXPECT_EQ(full->Count(), 1);  // read once
     // The children stand in the folder's order.
     EXPECT_EQ(c->GetFirstChild()->Text(), ".hidden");
+}
+
+// The in-folder names of a folder's sub-folders as the shell itself orders
+// them (its CompareIDs), and those of a node's children.
+std::vector<std::string> ShellOrder(LPCITEMIDLIST folderPidl)
+{
+    TComPtr<IShellFolder> folder;
+    if (IsEmptyPidl(folderPidl)) SHGetDesktopFolder(&folder);
+    else DesktopFolder->BindToObject(folderPidl, nullptr, IID_IShellFolder, reinterpret_cast<void**>(&folder));
+    std::vector<TPidl> items;
+    TComPtr<IEnumIDList> children;
+    if (!folder) return {"(no folder)"};
+    folder->EnumObjects(nullptr, SHCONTF_FOLDERS | SHCONTF_INCLUDEHIDDEN, &children);
+    LPITEMIDLIST next = nullptr;
+    ULONG fetched = 0;
+    while (children && children->Next(1, &next, &fetched) == S_OK) items.emplace_back(next);
+    std::stable_sort(items.begin(), items.end(), [&](const TPidl& a, const TPidl& b) {
+        return CompareItemIDs(folder.Get(), a.get(), b.get()) < 0;
+    });
+    std::vector<std::string> names;
+    for (const TPidl& item : items) {
+        names.emplace_back();
+        GetDisplayName(folder.Get(), item.get(), SHGDN_INFOLDER, names.back());
+    }
+    return names;
+}
+
+std::vector<std::string> ChildTexts(TTreeNode* node)
+{
+    std::vector<std::string> texts;
+    for (TTreeNode* child = node->GetFirstChild(); child; child = child->GetNextSibling()) texts.push_back(child->Text());
+    return texts;
+}
+
+TEST_F(FolderViewTest, ChildrenStandInTheShellsOrder)
+{
+    // Cases, digits, marks, full- and half-width kana, kanji: wherever an order
+    // by name alone could part from the shell's.
+    Fixture.Folder("order");
+    for (const char* name : {"B", "a", "c10", "C2", "_x", "x-y", "xy", "Zeta", "10", "9", "日本語", "ｶﾀｶﾅ", "カタカナ",
+                             "ａｂ", "~tilde"})
+        Fixture.Folder(std::string("order\\") + name);
+    // A name the code page lacks: the shell orders by its ANSI form, "???".
+    const std::string order = Fixture.At("order");
+    CreateDirectoryW((std::wstring(order.begin(), order.end()) + L"\\\uD55C\uAD6D\uC5B4").c_str(), nullptr);
+    Tree->SelectPath(Fixture.At("order"));
+    TTreeNode* node = Tree->Selected();
+    ASSERT_NE(node, nullptr);
+    ASSERT_EQ(node->Text(), "order");
+    ASSERT_EQ(node->GetFirstChild(), nullptr);  // not read yet: this expansion reads it
+    node->Expand(false);
+    const TPidl folder = ParsePath(Fixture.At("order"));
+    EXPECT_EQ(ChildTexts(node), ShellOrder(folder.get()));
+    // The desktop's children are mostly not folders of one directory.
+    TTreeNode* root = Tree->Items().GetFirstNode();
+    TPidl desktop(AllocPidl(2));
+    EXPECT_EQ(ChildTexts(root), ShellOrder(desktop.get()));
 }
 
 TEST_F(FolderViewTest, TheDesktopsOwnListSelectsTheRoot)
