@@ -302,13 +302,28 @@ struct TFileView::TEntryContext {
     // What the shell says a file of each extension (as spelt) is: a folder
     // to it (a compressed file, say), a link. Asked of the first file of each.
     std::map<std::wstring, SFGAOF> FileAttributes;
+    // The last date text and the minute it shows (the local time is asked of
+    // the system for each new minute only: files written together share it).
+    ULONGLONG TextMinute = ~ULONGLONG{0};
+    std::string MinuteText;
+    const std::string& DateOf(const FILETIME& written)
+    {
+        constexpr ULONGLONG kTicksPerMinute = 60ULL * 10000000ULL;
+        const ULONGLONG minute = ((static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime) /
+                                 kTicksPerMinute;
+        if (minute != TextMinute) {
+            MinuteText = DateText(written, Separators);
+            TextMinute = minute;
+        }
+        return MinuteText;
+    }
 };
 
 TFileView::TFillEnd TFileView::FillFromDirectory(TFolderReader& reader, const std::function<bool()>& goOn,
                                                  IShellIcon* icons, const TLocaleSeparators& separators)
 {
     TEntryContext context{TItemKinds(FShellFolder.Get(), FFolderPidl.get(), FItemsFolder, false), icons, separators,
-                          {}};
+                          {}, ~ULONGLONG{0}, {}};
     std::vector<TDirectoryEntry> entries;
     for (;;) {
         if (!goOn()) return TFillEnd::Overtaken;
@@ -377,7 +392,7 @@ void TFileView::AddEntry(const TDirectoryEntry& entry, TEntryContext& context)
     FTotalFileSize += static_cast<DWORD>(entry.Size);
     FTotalFileSize64 += entry.Size;
     added.SubItems = {isFolder ? std::string() : SizeText(static_cast<DWORD>(entry.Size), context.Separators),
-                      std::move(look.TypeName), DateText(pending.Facts.LastWrite, context.Separators)};
+                      std::move(look.TypeName), context.DateOf(pending.Facts.LastWrite)};
     AddPending(pending, std::move(added));
 }
 
