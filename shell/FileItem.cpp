@@ -1,9 +1,50 @@
 #include "shell/FileItem.h"
 
+#include "vcl/ViewSupport.h"
+
 std::wstring LastWidePart(const std::wstring& parsingName)
 {
     const std::size_t separator = parsingName.find_last_of(L"\\:");
     return separator == std::wstring::npos ? parsingName : parsingName.substr(separator + 1);
+}
+
+namespace {
+
+// Where the locale's order of letters (case ignored), digits and the dot
+// agrees with their code order, once upper case is folded: the dot before
+// digits before letters. Any other character (the hyphen and the apostrophe
+// are passed over by the locale's order) leaves the pair to the locale.
+bool IsPlainNameCharacter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.';
+}
+
+wchar_t Folded(wchar_t c)
+{
+    return c >= L'A' && c <= L'Z' ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+int CompareInLocale(const std::wstring& a, const std::wstring& b)
+{
+    return lstrcmpiA(ViewText(a.c_str(), true).c_str(), ViewText(b.c_str(), true).c_str());
+}
+
+}  // namespace
+
+int CompareFileNames(const std::wstring& a, const std::wstring& b)
+{
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        const wchar_t x = a[i], y = b[i];
+        if (!IsPlainNameCharacter(x) || !IsPlainNameCharacter(y)) return CompareInLocale(a, b);
+        if (Folded(x) != Folded(y)) return Folded(x) < Folded(y) ? -1 : 1;
+    }
+    // A name that goes on after the other: only plain characters may follow
+    // for the shorter one to come first without the locale.
+    const std::wstring& longer = a.size() < b.size() ? b : a;
+    for (std::size_t i = common; i < longer.size(); ++i)
+        if (!IsPlainNameCharacter(longer[i])) return CompareInLocale(a, b);
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
 namespace {

@@ -29,6 +29,14 @@ public:
 // The part of a wide parsing name behind its last "\" or ":".
 std::wstring LastWidePart(const std::wstring& parsingName);
 
+// Names in the order the shell's items of a file-system folder give them:
+// case ignored, in the user's locale, as the ANSI code page holds the names
+// (a name it lacks compares as its ANSI form, as the shell's item keeps it).
+// Names of ASCII letters, digits and dots, the usual file names, are compared
+// here without the locale's tables (a name sort of a hundred thousand items
+// makes nearly two million comparisons); any other through lstrcmpiA.
+int CompareFileNames(const std::wstring& a, const std::wstring& b);
+
 // The orders of the size and date columns: by byte count and by time stamp.
 // An item that shows no size (a folder, or no find data) or no date sorts
 // before every one that does, as its empty text would.

@@ -14,13 +14,6 @@
 
 namespace {
 
-constexpr SHCONTF kListedItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
-constexpr int kShortcutOverlay = 2;
-// While a fill reads, the queue's messages have a turn this often, of at
-// most this many messages.
-constexpr DWORD kMessageTurnMs = 20;
-constexpr int kMessagesPerTurn = 64;
-
 struct TColumnLayout {
     const char* Caption;
     int Width;
@@ -43,26 +36,6 @@ const std::string& SubItemText(TListItem* item, int index)
     static const std::string empty;
     const auto& texts = item->SubItems();
     return static_cast<std::size_t>(index) < texts.size() ? texts[static_cast<std::size_t>(index)] : empty;
-}
-
-// Only the bits asked for count: some shells answer with more.
-SFGAOF AttributesOf(IShellFolder* folder, LPCITEMIDLIST item, SFGAOF wanted)
-{
-    SFGAOF attributes = wanted;
-    if (FAILED(folder->GetAttributesOf(1, &item, &attributes))) return 0;
-    return attributes & wanted;
-}
-
-// The entries whose facts an item's own find data may lack or cut short:
-// folders (their kind depends on attributes the item may not carry), links
-// and other reparse points, attributes past the low 16 bits (Wine's items keep
-// no more), and sizes past 4 GiB (Wine's items keep the low 32 bits). For the
-// rest the item's find data is the same; a folder of a hundred thousand
-// pages keeps none of them, rather than every name once more for the fill.
-bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
-{
-    return entry.nFileSizeHigh != 0 || (entry.dwFileAttributes & ~DWORD{0xFFFF}) != 0 ||
-           (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
 }
 
 }  // namespace
@@ -174,6 +147,7 @@ void TFileView::ShowNoItems()
     TUpdateLock<TListItems> lock(Items());
     Items().Clear();
     FItemsFolder.clear();
+    FDirectItems = false;
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
 }
@@ -201,175 +175,6 @@ void TFileView::EndRefresh()
     Items().EndUpdate();
 }
 
-void TFileView::RefreshList()
-{
-    const unsigned fill = ++FFills;
-    FTotalFileSize = 0;
-    FTotalFileSize64 = 0;
-    FItemsFolder.clear();
-    if (!FShellFolder) return;
-    TComPtr<IEnumIDList> items;
-    if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
-        // Back to the tree's previous folder, once: when that fails too (or
-        // reaches no list), the list settles empty rather than showing items
-        // of another folder or bouncing between the two.
-        if (FFolderView && !FGoingBack) {
-            const unsigned changes = FFolderChanges;
-            FGoingBack = true;
-            struct Reset { bool& Flag; ~Reset() { Flag = false; } } reset{FGoingBack};
-            FFolderView->SetSelected(FFolderView->PreviousNode());
-            if (FFolderChanges != changes) return;
-        }
-        ShowNoItems();
-        return;
-    }
-    // The queue's messages have their turn every few milliseconds while the
-    // folder is read (a hundred thousand items take seconds): the window
-    // answers keys and clicks. One that shows another folder, reads this one
-    // again, or takes the list's window or the list itself away, ends this
-    // reading at once; whatever it began has the list from then on.
-    const std::shared_ptr<bool> alive = FAlive;
-    const auto overtaken = [&] { return !*alive || FFills != fill || !HandleAllocated() || Application->Terminated(); };
-    const DWORD began = GetTickCount();
-    DWORD lastTurn = began - kMessageTurnMs;  // the first turn comes at once
-    const auto letMessagesThrough = [&] {
-        const DWORD now = GetTickCount();
-        if (now - lastTurn < kMessageTurnMs) return !overtaken();
-        lastTurn = now;
-        // Only what was queued since the fill began: what was queued before
-        // (a key typed ahead for a menu about to open, say) waits for the
-        // end of the fill, as it always did. Sent messages are answered by
-        // the look alone.
-        MSG waiting;
-        for (int handled = 0; handled < kMessagesPerTurn && !overtaken(); ++handled) {
-            if (!PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) || static_cast<LONG>(waiting.time - began) < 0) break;
-            Application->HandleMessage();
-        }
-        return !overtaken();
-    };
-    struct Refresh {
-        TFileView& View;
-        const std::shared_ptr<bool>& Alive;
-        Refresh(TFileView& view, const std::shared_ptr<bool>& alive) : View(view), Alive(alive) { View.BeginRefresh(); }
-        ~Refresh()
-        {
-            if (*Alive) View.EndRefresh();
-        }
-    } refresh(*this, alive);
-    // A shell that reports success without an enumerator has nothing to list.
-    if (!items) return;
-    const TComPtr<IShellFolder> shown = FShellFolder;
-    auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
-    const TLocaleSeparators separators = TLocaleSeparators::User();
-    std::wstring folderPath;
-    if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
-    // The desktop also shows items of other folders (the public desktop's).
-    if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
-    const TFolderListing listing(folderPath, &ItemMayLackFacts, letMessagesThrough);
-    if (overtaken()) return;
-    TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Read() ? folderPath : std::wstring(),
-                     listing.HasDesktopIni());
-    for (;;) {
-        LPITEMIDLIST next = nullptr;
-        ULONG fetched = 0;
-        if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-        AddItem(next, icons.Get(), separators, listing, kinds);
-        if (!letMessagesThrough()) return;
-    }
-    SortByName();
-}
-
-namespace {
-
-// What the shell's name order is for a file-system folder's own items, told
-// from the facts alone: folders first, then names ignoring case.
-int CompareByFacts(TListItem* a, TListItem* b, LPARAM)
-{
-    const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
-    const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
-    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1) : lstrcmpiW(x.WideName.c_str(), y.WideName.c_str());
-    return order * SortDirections[0];
-}
-
-}  // namespace
-
-void TFileView::SortByName()
-{
-    // A sort through the shell asks it about n log n pairs (1.7 million for
-    // a hundred thousand items, a microsecond or two each under Wine). The
-    // facts give its order as a rule; the shell then checks each pair of
-    // neighbours, and sorts itself wherever its order is another.
-    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
-    CustomSort(&CompareByFacts, 0);
-    if (!InOrder(&CompareByName, folder)) CustomSort(&CompareByName, folder);
-}
-
-struct TFileView::TPendingItem {
-    TPidl Pidl;
-    TFileFacts Facts;
-};
-
-void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
-                        const TFolderListing& listing, TItemKinds& kinds)
-{
-    TPendingItem pending{TPidl(next), {}};
-    LPCITEMIDLIST item = pending.Pidl.get();
-    IShellFolder* folder = FShellFolder.Get();
-    // The name in its folder, extension included: all the mask needs. Asked
-    // for in UTF-16 once; the mask tests its ANSI form.
-    std::wstring wideParsingName;
-    GetWideDisplayName(folder, item, SHGDN_INFOLDER | SHGDN_FORPARSING, wideParsingName);
-    const std::string parsingName = ViewText(wideParsingName.c_str(), true);
-    const SFGAOF attributes = AttributesOf(folder, item, SFGAO_FOLDER | SFGAO_LINK);
-    const bool isFolder = (attributes & SFGAO_FOLDER) != 0;
-    if (!PassesMask(FMask, isFolder, parsingName)) return;
-    pending.Facts.WideName = LastWidePart(wideParsingName);
-    pending.Facts.IsFolder = isFolder;
-
-    WIN32_FIND_DATAA find{};
-    const bool found = SUCCEEDED(SHGetDataFromIDListA(folder, item, SHGDFIL_FINDDATA, &find, sizeof find));
-    int icon = -1;
-    if (icons && icons->GetIconOf(item, GIL_FORSHELL, &icon) != S_OK) icon = -1;
-    TItemLook look;
-    if (PerItemFill) TItemKinds::DescribeAlone(folder, FFolderPidl.get(), item, icon, look);
-    else {
-        // The directory's own entry is the truer one where the shell's item
-        // data is incomplete. A folder that is not in it (the desktop also
-        // shows folders of other directories) is looked at alone.
-        const TFolderListing::TEntry* entry = listing.Find(pending.Facts.WideName);
-        const DWORD* fileAttributes =
-            entry ? &entry->Attributes : (found && !isFolder ? &find.dwFileAttributes : nullptr);
-        kinds.Describe(item, parsingName.substr(LastPartStart(parsingName)), pending.Facts.WideName, isFolder,
-                       fileAttributes, icon, look);
-    }
-
-    TListItems::TNewItem added;
-    added.Caption = std::move(look.Caption);
-    added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
-    added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
-    std::string sizeText, dateText;
-    if (found) {
-        dateText = DateText(find.ftLastWriteTime, separators);
-        sizeText = SizeText(find.nFileSizeLow, separators);
-        FTotalFileSize += find.nFileSizeLow;
-        pending.Facts.HasFindData = true;
-        pending.Facts.Size = (static_cast<ULONGLONG>(find.nFileSizeHigh) << 32) | find.nFileSizeLow;
-        pending.Facts.LastWrite = find.ftLastWriteTime;
-        // Some shells keep only the low 32 bits of a size in the item: the
-        // directory's own entry has all of it.
-        if (const TFolderListing::TEntry* entry = listing.Find(pending.Facts.WideName))
-            if (static_cast<DWORD>(entry->Size) == find.nFileSizeLow) pending.Facts.Size = entry->Size;
-        FTotalFileSize64 += pending.Facts.Size;
-    }
-    added.SubItems = {isFolder ? std::string() : sizeText, std::move(look.TypeName), dateText};
-    added.Data = pending.Pidl.get();
-    FPendingItem = &pending;
-    struct Done {
-        TPendingItem*& Pending;
-        ~Done() { Pending = nullptr; }
-    } done{FPendingItem};
-    Items().Add(std::move(added));
-}
 
 TListItem* TFileView::CreateListItem()
 {
@@ -439,6 +244,10 @@ std::wstring TFileView::FolderParsingPath() const
 
 std::string TFileView::FileName(TListItem* item)
 {
+    // An item read from the directory has its name already: asking the
+    // shell would first make its list.
+    if (FDirectItems)
+        if (const TFileFacts* facts = FactsOf(this, item)) return ViewText(facts->WideName.c_str(), true);
     if (!item || !item->Data || !FShellFolder) return {};
     std::string name;
     GetDisplayName(FShellFolder.Get(), DataOf(item), SHGDN_INFOLDER | SHGDN_FORPARSING, name);

@@ -12,8 +12,10 @@
 // caption may lack the extension of.
 #pragma once
 
+#include <functional>
 #include <memory>
 
+#include "shell/FileItem.h"
 #include "shell/MenuRelease.h"
 #include "shell/Pidl.h"
 #include "vcl/ListView.h"
@@ -85,6 +87,11 @@ public:
     std::wstring FolderParsingPath() const;
     // The shown folder's full list (owned by the list), or nullptr.
     LPCITEMIDLIST FolderPidl() const { return FFolderPidl.get(); }
+    // The item's list relative to the shown folder (its Data, owned by the
+    // item), or nullptr when the shell has none for it. A list read from a
+    // file-system folder's directory makes each item's list the first time it
+    // is needed (a hundred thousand cost seconds): until then Data is nullptr.
+    LPCITEMIDLIST ItemPidl(TListItem* item);
 
 protected:
     void Loaded() override;
@@ -109,8 +116,23 @@ private:
     void EndRefresh();
     // Name order through the shown folder, times SortDirections[0].
     void SortByName();
+    // Whether the shell's name order agrees with the facts' on a sample of
+    // neighbouring pairs of the list.
+    bool ShellAgreesOnSample();
     void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators,
                  const class TFolderListing& listing, class TItemKinds& kinds);
+    // Whether the shown folder is a plain file-system folder whose items are
+    // its directory's entries, listed as the shell would list them.
+    bool ReadsDirectory() const;
+    // The fill from the directory: its entries as the reading thread hands
+    // them over, the queue's messages in between (`goOn`).
+    enum class TFillEnd { Whole, Overtaken, Unreadable };
+    TFillEnd FillFromDirectory(class TFolderReader& reader, const std::function<bool()>& goOn, IShellIcon* icons,
+                               const struct TLocaleSeparators& separators);
+    struct TEntryContext;
+    void AddEntry(const struct TDirectoryEntry& entry, TEntryContext& context);
+    // The tree's previous folder when there is one (once), else no items.
+    void FolderUnreadable();
     // The list after a folder that cannot be read: no items.
     void ShowNoItems();
     // The selected items' one-item lists in one block, the last selected
@@ -132,8 +154,14 @@ private:
 
     // The item AddItem is adding: its list and facts go to the item object
     // as soon as the control holds it, before any host code runs.
-    struct TPendingItem;
+    struct TPendingItem {
+        TPidl Pidl;
+        TFileFacts Facts;
+    };
     TPendingItem* FPendingItem = nullptr;
+    // Adds the item whose list and facts `pending` holds (its list may be
+    // nullptr, made later): the item takes both before the host hears of it.
+    void AddPending(TPendingItem& pending, TListItems::TNewItem added);
 
     TComPtr<IShellFolder> FShellFolder;
     TPidl FFolderPidl;
@@ -150,6 +178,9 @@ private:
     // The shown folder's path when it is a file-system folder whose items are
     // all its own entries (not the desktop); empty otherwise.
     std::wstring FItemsFolder;
+    // The items were read from the folder's directory: their lists are made
+    // when needed, and their name order is their facts'.
+    bool FDirectItems = false;
     // Counts SetFolderPidl calls: tells whether going back to the tree's
     // previous folder reached this list.
     unsigned FFolderChanges = 0;

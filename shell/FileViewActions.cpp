@@ -65,7 +65,7 @@ void TFileView::DblClick()
 {
     TCustomListView::DblClick();
     TListItem* item = Selected();
-    if (!item || !item->Data || !FShellFolder || DropIfGone(item)) return;
+    if (!item || !FShellFolder || DropIfGone(item) || !ItemPidl(item)) return;
     if (FFolderView && OpensInTree(FShellFolder.Get(), DataOf(item))) {
         FFolderView->SelectChildFolder(DataOf(item));
         return;
@@ -88,7 +88,7 @@ void TFileView::DblClick()
 void TFileView::Edit(TListItem* item, const std::string& text)
 {
     TCustomListView::Edit(item, text);
-    if (!item->Data || !FShellFolder) return;
+    if (!ItemPidl(item) || !FShellFolder) return;
     IShellFolder* folder = FShellFolder.Get();
     // Asked before the rename: afterwards the old list names nothing.
     const bool opensInTree = OpensInTree(folder, DataOf(item));
@@ -133,7 +133,7 @@ TPidl TFileView::SelectedItemsBlock(int& count)
     count = 0;
     TPidl block;
     for (TListItem* item = Selected(); item; item = GetNextSelected(item)) {
-        if (!item->Data || ++count > kMostHandedItems) return {};
+        if (++count > kMostHandedItems || !ItemPidl(item)) return {};
         LPITEMIDLIST joined = ConcatPidlsAndFree(CopyFirstItemID(DataOf(item)), block.release());
         if (!joined) return {};
         block.reset(joined);
@@ -174,9 +174,24 @@ void TFileView::RereadFolder()
     }
 }
 
+namespace {
+
+// Whether nothing is at the file-system path any more.
+bool PathIsGone(const std::wstring& path)
+{
+    if (path.empty() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
 bool TFileView::DropIfGone(TListItem* item)
 {
-    if (!ItemIsGone(FShellFolder.Get(), DataOf(item))) return false;
+    // An item read from the directory whose list was never made is looked
+    // for by its path: making its list would fail for a file that is gone.
+    if (item->Data ? !ItemIsGone(FShellFolder.Get(), DataOf(item)) : !FDirectItems || !PathIsGone(ParsingPath(item)))
+        return false;
     const bool folder = IsFolder(item);
     // The deletion notice frees the item's list.
     Items().Delete(item);

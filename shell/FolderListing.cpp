@@ -2,6 +2,10 @@
 
 #include "base/SystemHandles.h"
 
+#include <iterator>
+#include <new>
+#include <stdexcept>
+
 bool IsFileSystemPath(const std::wstring& path)
 {
     const auto letter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
@@ -35,4 +39,95 @@ const TFolderListing::TEntry* TFolderListing::Find(const std::wstring& name) con
 {
     const auto found = FEntries.find(name);
     return found == FEntries.end() ? nullptr : &found->second;
+}
+
+namespace {
+
+// Entries gathered on the reading thread before they are handed over in one step.
+constexpr std::size_t kReadBatch = 256;
+
+bool IsDotEntry(const wchar_t* name, std::size_t length)
+{
+    return (length == 1 && name[0] == L'.') || (length == 2 && name[0] == L'.' && name[1] == L'.');
+}
+
+enum class TReadEnd { Read, Failed };
+
+// The folder through a search for "*" (under Wine as quick as the native
+// directory query with a buffer of any size).
+template <typename TAdd>
+TReadEnd ReadBySearch(const std::wstring& folder, const std::atomic<bool>& stop, TAdd add)
+{
+    std::wstring pattern = folder;
+    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
+    pattern += L'*';
+    WIN32_FIND_DATAW entry;
+    // The basic level leaves out the short names, and a large fetch asks for
+    // many entries a call; systems before both know neither.
+    HANDLE found = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
+                                    FIND_FIRST_EX_LARGE_FETCH);
+    if (found == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
+        found = FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr, 0);
+    if (found == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? TReadEnd::Read : TReadEnd::Failed;
+    }
+    const TFindHandle search(found);
+    do {
+        const wchar_t* name = entry.cFileName;
+        if (!IsDotEntry(name, wcslen(name)))
+            add(std::wstring(name), entry.dwFileAttributes,
+                (static_cast<ULONGLONG>(entry.nFileSizeHigh) << 32) | entry.nFileSizeLow, entry.ftLastWriteTime);
+    } while (!stop && FindNextFileW(search.Get(), &entry));
+    return TReadEnd::Read;
+}
+
+}  // namespace
+
+TFolderReader::TFolderReader(const std::wstring& path) : FReady(CreateEventW(nullptr, TRUE, FALSE, nullptr))
+{
+    if (!FReady) throw std::runtime_error("no event for a folder's read");
+    FThread = std::thread(&TFolderReader::Read, this, path);
+}
+
+TFolderReader::~TFolderReader()
+{
+    FStop = true;
+    FThread.join();
+}
+
+void TFolderReader::Read(std::wstring folder)
+{
+    std::vector<TEntry> batch;
+    const auto handOver = [&](bool over) {
+        const std::lock_guard<std::mutex> lock(FLock);
+        if (FPending.empty()) FPending.swap(batch);
+        else FPending.insert(FPending.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+        batch.clear();
+        FOver = over;
+        SetEvent(FReady.get());
+    };
+    const auto add = [&](std::wstring name, DWORD attributes, ULONGLONG size, FILETIME written) {
+        if (batch.empty()) batch.reserve(kReadBatch);
+        batch.push_back(TEntry{std::move(name), attributes, size, written});
+        if (batch.size() >= kReadBatch) handOver(false);
+    };
+    // Out of memory: the read ends as one that failed, and the list shows
+    // nothing rather than a part.
+    try {
+        FFailed = ReadBySearch(folder, FStop, add) == TReadEnd::Failed;
+    } catch (const std::bad_alloc&) {
+        batch.clear();
+        FFailed = true;
+    }
+    handOver(true);
+}
+
+bool TFolderReader::Take(std::vector<TEntry>& entries)
+{
+    entries.clear();
+    const std::lock_guard<std::mutex> lock(FLock);
+    entries.swap(FPending);
+    if (!FOver) ResetEvent(FReady.get());
+    return !entries.empty() || !FOver;
 }

@@ -7,9 +7,14 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 // A drive path ("C:\...") or a network path ("\\server\share\..."): the
 // folders a directory search can read. Parsing names of virtual folders
@@ -45,4 +50,48 @@ private:
     bool FHasDesktopIni = false;
     bool FRead = false;
     std::unordered_map<std::wstring, TEntry> FEntries;
+};
+
+// A file-system folder's directory read on a thread of its own and handed
+// over in batches: the window's thread answers its messages meanwhile, where
+// the shell's own enumeration of a hundred thousand entries is one call of
+// seconds. The thread only searches the directory (no shell, no COM); every
+// entry but "." and ".." is handed over, hidden and system ones included.
+struct TDirectoryEntry {
+    std::wstring Name;
+    DWORD Attributes;
+    ULONGLONG Size;
+    FILETIME LastWrite;
+};
+
+class TFolderReader {
+public:
+    using TEntry = TDirectoryEntry;
+    explicit TFolderReader(const std::wstring& path);
+    // Stops the read at its next entry and waits for the thread to end.
+    ~TFolderReader();
+    TFolderReader(const TFolderReader&) = delete;
+    TFolderReader& operator=(const TFolderReader&) = delete;
+
+    // Signalled while entries wait to be taken, and once the read is over.
+    HANDLE Ready() const { return FReady.get(); }
+    // Moves the entries read since the last call into `entries` (emptied
+    // first). False once the read is over and every entry was taken.
+    bool Take(std::vector<TEntry>& entries);
+    // Once Take said false: whether the folder could not be read at all (as
+    // opposed to read, empty).
+    bool Failed() const { return FFailed; }
+
+private:
+    void Read(std::wstring folder);
+    struct TEventCloser {
+        void operator()(void* event) const { CloseHandle(event); }
+    };
+    std::unique_ptr<void, TEventCloser> FReady;
+    std::mutex FLock;
+    std::vector<TEntry> FPending;  // under FLock
+    bool FOver = false;            // under FLock
+    bool FFailed = false;          // written by the thread before FOver
+    std::atomic<bool> FStop{false};
+    std::thread FThread;
 };

@@ -138,6 +138,9 @@ bool TItemKinds::HasDesktopIni(const std::wstring& name) const
 void TItemKinds::DescribeAlone(IShellFolder* folder, LPCITEMIDLIST folderPidl, LPCITEMIDLIST item, int icon,
                                TItemLook& look)
 {
+    look = TItemLook{};
+    // An item gone before its list was made: nothing to ask about.
+    if (!item) return;
     GetDisplayName(folder, item, SHGDN_INFOLDER, look.Caption);
     // One lookup gives the type name and, when still needed, the icon.
     TPidl full(ConcatPidls(folderPidl, item));
@@ -151,7 +154,7 @@ void TItemKinds::DescribeAlone(IShellFolder* folder, LPCITEMIDLIST folderPidl, L
     look.Icon = icon;
 }
 
-void TItemKinds::Describe(LPCITEMIDLIST item, const std::string& fileName, const std::wstring& wideName, bool isFolder,
+void TItemKinds::Describe(const TItemList& item, const std::string& fileName, const std::wstring& wideName, bool isFolder,
                           const DWORD* attributes, int icon, TItemLook& look)
 {
     // Only file-system items whose find data agrees with the shell about
@@ -160,7 +163,7 @@ void TItemKinds::Describe(LPCITEMIDLIST item, const std::string& fileName, const
         attributes && ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == isFolder && !fileName.empty();
     if (!fileSystem || !MayLookLikeItsKind(wideName, *attributes) ||
         (isFolder && ((*attributes & kSpecialFolder) || HasDesktopIni(wideName)))) {
-        DescribeAlone(FFolder, FFolderPidl, item, icon, look);
+        DescribeAlone(FFolder, FFolderPidl, item(), icon, look);
         return;
     }
     const std::size_t extension = isFolder ? std::string::npos : ExtensionStart(fileName);
@@ -170,7 +173,7 @@ void TItemKinds::Describe(LPCITEMIDLIST item, const std::string& fileName, const
     if (!kind.Looked) {
         // The first of its kind is asked alone; the rest look like it.
         kind.Looked = true;
-        DescribeAlone(FFolder, FFolderPidl, item, icon, look);
+        DescribeAlone(FFolder, FFolderPidl, item(), icon, look);
         if (isFolder || !HasOwnIcons(key)) {
             kind.Learned = true;
             kind.TypeName = look.TypeName;
@@ -181,11 +184,12 @@ void TItemKinds::Describe(LPCITEMIDLIST item, const std::string& fileName, const
         return;
     }
     if (!kind.Learned || (icon == -1 && kind.Icon == -1)) {
-        DescribeAlone(FFolder, FFolderPidl, item, icon, look);
+        DescribeAlone(FFolder, FFolderPidl, item(), icon, look);
         return;
     }
-    if (FRenamesFiles || kind.Caption == TCaptionRule::AskEach) GetDisplayName(FFolder, item, SHGDN_INFOLDER, look.Caption);
-    else if (kind.Caption == TCaptionRule::WithoutExtension) look.Caption = fileName.substr(0, extension);
+    if (FRenamesFiles || kind.Caption == TCaptionRule::AskEach) {
+        if (LPCITEMIDLIST list = item()) GetDisplayName(FFolder, list, SHGDN_INFOLDER, look.Caption);
+    } else if (kind.Caption == TCaptionRule::WithoutExtension) look.Caption = fileName.substr(0, extension);
     else look.Caption = fileName;
     look.TypeName = kind.TypeName;
     look.Icon = icon == -1 ? kind.Icon : icon;

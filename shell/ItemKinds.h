@@ -23,6 +23,7 @@
 
 #include <shlobj.h>
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -38,11 +39,13 @@ public:
     // path, or empty; `renamesFiles`: it holds a desktop.ini.
     TItemKinds(IShellFolder* folder, LPCITEMIDLIST folderPidl, std::wstring folderPath, bool renamesFiles);
 
-    // The caption, type name and icon of one item; `fileName` is its
+    // The caption, type name and icon of one item; `item` gives its list
+    // (called only for the items the shell is asked about), `fileName` is its
     // in-folder parsing name, `attributes` its file attributes from its find
     // data (nullptr without), `icon` what the folder's IShellIcon gave (-1
     // for none).
-    void Describe(LPCITEMIDLIST item, const std::string& fileName, const std::wstring& wideName, bool isFolder,
+    using TItemList = std::function<LPCITEMIDLIST()>;
+    void Describe(const TItemList& item, const std::string& fileName, const std::wstring& wideName, bool isFolder,
                   const DWORD* attributes, int icon, TItemLook& look);
 
     // The per-item way: every text and the icon asked of the shell for this

@@ -1,5 +1,7 @@
 #include "vcl/ListView.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <memory>
 
@@ -344,7 +346,49 @@ LRESULT TCustomListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         FItems.Clear();
         FDestroyingHandle = false;
     }
+    if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN) &&
+        DropsSelection(message, wParam, lParam)) {
+        // Dropped at once instead, under the repaint lock (row by row, each
+        // row's repaint cost the control as much as the rest), one notice
+        // for every row.
+        TUpdateLock<TListItems> lock(FItems);
+        LVITEMA state{};
+        state.stateMask = LVIS_SELECTED;
+        Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    }
     return TInputControl::WndProc(message, wParam, lParam);
+}
+
+bool TCustomListView::DropsSelection(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!FMultiSelect || !HandleAllocated()) return false;
+    const int pressed = FPressedSelected;
+    if (message == WM_LBUTTONUP) FPressedSelected = -1;
+    if (message == WM_KEYDOWN) {
+        // A move of the focus without Shift or Ctrl selects the row it reaches alone.
+        switch (wParam) {
+        case VK_UP: case VK_DOWN: case VK_LEFT: case VK_RIGHT: case VK_HOME: case VK_END: case VK_PRIOR: case VK_NEXT:
+            break;
+        default:
+            return false;
+        }
+        if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0) return false;
+    } else if (wParam & (MK_SHIFT | MK_CONTROL)) {
+        return false;
+    }
+    if (Perform(LVM_GETSELECTEDCOUNT, 0, 0) < 2) return false;
+    if (message == WM_KEYDOWN) return true;
+    LVHITTESTINFO hit{};
+    hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    const int row = static_cast<int>(Perform(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    const bool onRow = row >= 0 && (hit.flags & LVHT_ONITEM) != 0;
+    if (message == WM_LBUTTONUP) return onRow && row == pressed;
+    // A press on a selected row may begin a drag of them all: its release decides.
+    if (onRow && (Perform(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED)) {
+        FPressedSelected = row;
+        return false;
+    }
+    return true;
 }
 
 void TCustomListView::SetViewStyle(TViewStyle style)

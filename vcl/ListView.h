@@ -256,6 +256,13 @@ private:
     bool FEditing = false;
     // While a sort puts the selection back: no change events.
     bool FQuietStates = false;
+    // The row a plain left press landed on while it was selected among
+    // others (the release then selects it alone), or -1.
+    int FPressedSelected = -1;
+    // Whether the message makes the control select one row alone, dropping
+    // a selection of several: the control would drop them row by row, a
+    // notice each (seconds for a hundred thousand).
+    bool DropsSelection(UINT message, WPARAM wParam, LPARAM lParam);
     HIMAGELIST FLargeImages = nullptr;
     HIMAGELIST FSmallImages = nullptr;
 };

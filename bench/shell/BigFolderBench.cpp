@@ -195,6 +195,22 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
         Pump();
     });
     if (list->SelCount() != count) std::printf("select all selected %d items\n", list->SelCount());
+    // Then a plain click on the first row, through the queue: every other row is dropped.
+    RECT row{};
+    row.left = LVIR_LABEL;
+    SendMessageA(list->Handle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    const double clickAfterAll = Seconds([&] {
+        PostMessageA(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageA(list->Handle(), WM_LBUTTONUP, 0, at);
+        Pump();
+    });
+    if (list->SelCount() != 1) std::printf("the click left %d items selected\n", list->SelCount());
+    {
+        TUpdateLock<TListItems> lock(list->Items());
+        for (int i = 0; i < list->Items().Count(); ++i) list->Items()[i]->SetSelected(true);
+    }
+    Pump();
     double sorts[4];
     for (int column = 0; column < 4; ++column) sorts[column] = Seconds([&] {
         list->ClickColumn(column);
@@ -216,7 +232,7 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
                 *std::min_element(fills.begin(), fills.end()));
     std::printf("  left:        median %.3f s (first %.3f, min %.3f)\n", Median(leaves), leaves.front(),
                 *std::min_element(leaves.begin(), leaves.end()));
-    std::printf("  select all:  %.3f s\n", selectAll);
+    std::printf("  select all:  %.3f s; then a click on one row %.3f s\n", selectAll, clickAfterAll);
     std::printf("  sort:        name %.3f s, size %.3f s, type %.3f s, date %.3f s\n", sorts[0], sorts[1], sorts[2],
                 sorts[3]);
     std::printf("  F5:          %.3f s\n", refresh);

@@ -2,6 +2,10 @@
 // dropped files, the hand-over of the selected items to a context menu and a
 // drag source, and the links to those components.
 #include "SampleFormFixture.h"
+
+#include <functional>
+#include <set>
+
 #include "vcl/ViewSupport.h"
 
 namespace {
@@ -278,6 +282,46 @@ TEST_F(FileViewActionsTest, TypingANameAndAShiftClickSelectAsInAnyList)
     for (const char* name : {"p2.html", "p3.html", "p4.html"}) EXPECT_TRUE(ItemNamed(name)->Selected()) << name;
     EXPECT_FALSE(ItemNamed("p5.html")->Selected());
     EXPECT_GT(changes, 0);
+}
+
+// After Select all, a plain click (on a selected row, on no row) or a move
+// with an arrow key leaves one row selected, or none: the list drops the rest
+// itself, at once, before the control would drop them row by row.
+TEST_F(FileViewActionsTest, APlainClickOrMoveAfterSelectAllLeavesOneRowOrNone)
+{
+    Open();
+    const int p2 = ItemIndex("p2.html");
+    const POINT below{ItemPoint(List->Items().Count() - 1).x, ItemPoint(List->Items().Count() - 1).y + 200};
+    struct TCase {
+        const char* What;
+        std::function<void()> Act;
+        int Selected;
+    };
+    const TCase cases[] = {
+        {"a click on a selected row", [&] { PostLeftClick(List->Handle(), ItemPoint(p2)); }, 1},
+        {"a click on no row", [&] { PostLeftClick(List->Handle(), below); }, 0},
+        {"the down arrow", [&] { PostKey(List->Handle(), VK_DOWN); }, 1},
+    };
+    for (const TCase& each : cases) {
+        {
+            TUpdateLock<TListItems> lock(List->Items());
+            for (int i = 0; i < List->Items().Count(); ++i) List->Items()[i]->SetSelected(true);
+        }
+        Pump();
+        ASSERT_EQ(List->SelCount(), List->Items().Count());
+        std::set<TListItem*> changed;
+        List->OnChange = [&changed](TWinControl*, TListItem* item) { changed.insert(item); };
+        SetFocus(List->Handle());
+        each.Act();
+        Pump();
+        List->OnChange = nullptr;
+        EXPECT_EQ(List->SelCount(), each.Selected) << each.What;
+        // One notice for all the rows (no item), the row selected alone, and
+        // at most the row that lost the focus.
+        changed.erase(nullptr);
+        if (TListItem* selected = List->Selected()) changed.erase(selected);
+        EXPECT_LE(changed.size(), 1u) << each.What << ": " << changed.size() << " rows noticed one by one";
+    }
 }
 
 TEST_F(FileViewActionsTest, TheColumnHeaderGetsNoItemMenu)

@@ -35,6 +35,14 @@ std::ostream& operator<<(std::ostream& out, const TShownItem& item)
                << (item.Folder ? " folder" : "") << (item.Selected ? " selected}" : "}");
 }
 
+std::wstring WidePath(const std::string& path)
+{
+    std::wstring wide(path.size() + 1, L'\0');
+    wide.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide.data(), static_cast<int>(wide.size())) - 1));
+    return wide;
+}
+
 void WriteBytes(const std::string& path, const std::string& bytes)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -131,14 +139,18 @@ protected:
         ItemByItem->PerItemFill = true;
     }
 
-    void ExpectSameFill(const std::string& folder)
+    // `fromDirectory`: the usual fill reads the folder's directory, not the
+    // shell's enumeration (a plain file-system folder).
+    void ExpectSameFill(const std::string& folder, bool fromDirectory)
     {
         TPidl pidl = ParsePath(folder);
         ASSERT_TRUE(pidl) << folder;
         for (TViewStyle style : {TViewStyle::vsReport, TViewStyle::vsIcon}) {
             List->SetViewStyle(style);
             ItemByItem->SetViewStyle(style);
+            const std::size_t enumerations = Desktop.Calls["EnumObjects"];
             List->SetFolderPidl(pidl.get());
+            EXPECT_EQ(Desktop.Calls["EnumObjects"] == enumerations, fromDirectory) << folder;
             ItemByItem->SetFolderPidl(pidl.get());
             ExpectSameRows(folder, "");
             EXPECT_EQ(List->TotalFileSize(), ItemByItem->TotalFileSize());
@@ -196,8 +208,20 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     tree.File("custom\\inner.txt", 5);
     WriteBytes(custom + "\\desktop.ini", ini + "[LocalizedFileNames]\r\ninner.html=Renamed page\r\n");
 
-    ExpectSameFill(tree.Path());
-    ExpectSameFill(custom);
+    // Names the ANSI code page lacks, and time stamps one second apart (the
+    // shell's items keep two-second steps: they sort as equal).
+    for (const wchar_t* name : {L"caf\u00e9.html", L"\ud55c\uae00.htm", L"\u00c5ngstr\u00f6m"}) {
+        const HANDLE file = CreateFileW((WidePath(tree.Path()) + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                        CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        CloseHandle(file);
+    }
+    SetLastWrite(tree.At("a.html"), 2020, 3, 4, 5, 6, 7);
+    SetLastWrite(tree.At("B.HTM"), 2020, 3, 4, 5, 6, 6);
+    SetLastWrite(tree.At("c.shtml"), 2020, 3, 4, 5, 6, 8);
+
+    ExpectSameFill(tree.Path(), true);
+    ExpectSameFill(custom, false);
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
@@ -217,7 +241,7 @@ TEST_F(FileViewFillTest, ItemsUnlikeTheirKindTeachItNothing)
     tree.Folder("plain");
     tree.Folder("tools.{21EC2020-3AEA-1069-A2DD-08002B30309D}");
     tree.Folder("zplain");
-    ExpectSameFill(tree.Path());
+    ExpectSameFill(tree.Path(), true);
     hide(0);
     RegCloseKey(key);
 }

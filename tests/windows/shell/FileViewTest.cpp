@@ -6,6 +6,8 @@
 #include <map>
 
 #include "conversion/LinkData.h"
+#include "shell/FileItem.h"
+#include "vcl/ViewSupport.h"
 #include "vcl/Cursor.h"
 #include "vcl/Exception.h"
 
@@ -227,6 +229,25 @@ TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
     EXPECT_EQ(std::vector<int>(SortDirections, SortDirections + 4), (std::vector<int>{1, 1, 1, 1}));
 }
 
+// The name sort's own comparison of plain names gives the locale's order
+// (under Wine the real one) of the names as the ANSI code page holds them, for
+// every pair: dots before digits before letters, case ignored, a name before
+// its longer ones, and the names it leaves to the locale (hyphens,
+// apostrophes, underscores, other scripts, names the code page lacks).
+TEST(FileNameOrderTest, AgreesWithTheLocaleForEveryPair)
+{
+    const std::vector<std::wstring> names{
+        L"page1.html", L"page10.html", L"Page2.HTML", L"page.html", L"page", L"PAGE", L"a", L"a.b", L"ab", L"a0",
+        L"a.", L"A1b", L"z9.9", L"", L"a-b", L"a'b", L"a_b", L"a b", L"a-", L"ab-", L"\u8868\u793a.html",
+        L"caf\u00e9.html", L"cafe.html", L"\ud55c.htm", L"?.htm", L"\uff21.html", L"10", L"9", L".html", L"..a", L"a~"};
+    const auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
+    for (const std::wstring& a : names)
+        for (const std::wstring& b : names)
+            EXPECT_EQ(sign(CompareFileNames(a, b)),
+                      sign(lstrcmpiA(ViewText(a.c_str(), true).c_str(), ViewText(b.c_str(), true).c_str())))
+                << ViewText(a.c_str(), true) << " against " << ViewText(b.c_str(), true);
+}
+
 TEST_F(FileViewTest, ShortcutsCarryOverlayTwoAndJapaneseNamesSurvive)
 {
     TFixtureTree tree("ListLinks");
@@ -255,6 +276,23 @@ TEST_F(FileViewTest, AFolderThatCannotBeReadWithoutATreeEmptiesTheList)
     std::string shown;
     GetDisplayName(DesktopFolder.Get(), List->FolderPidl(), SHGDN_FORPARSING, shown);
     EXPECT_TRUE(SamePath(shown, tree.At("drive")));
+}
+
+// A plain folder is read from its directory: one that is gone when the list
+// reads it again shows nothing, as one the shell cannot enumerate.
+TEST_F(FileViewTest, AFolderGoneBeforeItsDirectoryIsReadAgainEmptiesTheList)
+{
+    TFixtureTree tree("ListGone");
+    const std::string gone = tree.Folder("gone");
+    tree.File("gone\\page.html", 100);
+    Show(gone);
+    ASSERT_EQ(Names(), std::vector<std::string>{"page.html"});
+    ASSERT_TRUE(DeleteFileA(tree.At("gone\\page.html").c_str()));
+    ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
+    List->RefreshList();
+    EXPECT_EQ(List->Items().Count(), 0);
+    EXPECT_EQ(List->TotalFileSize64(), 0u);
+    EXPECT_EQ(SendMessageA(List->Handle(), LVM_GETITEMCOUNT, 0, 0), 0);
 }
 
 // The item owns its list before the host hears of it: a host that throws

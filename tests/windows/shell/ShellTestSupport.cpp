@@ -77,6 +77,12 @@ public:
             return S_OK;
         }
         ++FCalls["QueryInterface"];
+        // A folder that cannot be read tells nothing of itself either: the
+        // list cannot take it for a plain folder and read its directory.
+        if (FRefuse && FRefuse(FPath)) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
         return FReal->QueryInterface(iid, object);
     }
     ULONG STDMETHODCALLTYPE AddRef() override { return ++FCount; }

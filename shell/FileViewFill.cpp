@@ -1,0 +1,418 @@
+// The file list's fill: a plain file-system folder from its directory, read
+// on a thread of its own, any other folder through the shell's enumeration;
+// the queue's messages have their turn meanwhile.
+#include "shell/FileView.h"
+
+#include <map>
+
+#include "shell/FileItem.h"
+#include "shell/FileTexts.h"
+#include "shell/FolderListing.h"
+#include "shell/FolderView.h"
+#include "shell/ItemKinds.h"
+#include "shell/ShellServices.h"
+#include "vcl/Application.h"
+#include "vcl/ViewSupport.h"
+
+namespace {
+
+constexpr SHCONTF kListedItems = SHCONTF_FOLDERS | SHCONTF_NONFOLDERS | SHCONTF_INCLUDEHIDDEN;
+constexpr int kShortcutOverlay = 2;
+// While a fill reads, the queue's messages have a turn this often, of at
+// most this many messages.
+constexpr DWORD kMessageTurnMs = 20;
+constexpr int kMessagesPerTurn = 64;
+
+// Only the bits asked for count: some shells answer with more.
+SFGAOF AttributesOf(IShellFolder* folder, LPCITEMIDLIST item, SFGAOF wanted)
+{
+    SFGAOF attributes = wanted;
+    if (FAILED(folder->GetAttributesOf(1, &item, &attributes))) return 0;
+    return attributes & wanted;
+}
+
+// The entries whose facts an item's own find data may lack or cut short:
+// folders (their kind depends on attributes the item may not carry), links
+// and other reparse points, attributes past the low 16 bits (Wine's items keep
+// no more), and sizes past 4 GiB (Wine's items keep the low 32 bits). For the
+// rest the item's find data is the same; a folder of a hundred thousand
+// pages keeps none of them, rather than every name once more for the fill.
+bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
+{
+    return entry.nFileSizeHigh != 0 || (entry.dwFileAttributes & ~DWORD{0xFFFF}) != 0 ||
+           (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
+}
+
+}  // namespace
+
+void TFileView::FolderUnreadable()
+{
+    // Back to the tree's previous folder, once: when that fails too (or
+    // reaches no list), the list settles empty rather than showing items
+    // of another folder or bouncing between the two.
+    if (FFolderView && !FGoingBack) {
+        const unsigned changes = FFolderChanges;
+        FGoingBack = true;
+        struct Reset { bool& Flag; ~Reset() { Flag = false; } } reset{FGoingBack};
+        FFolderView->SetSelected(FFolderView->PreviousNode());
+        if (FFolderChanges != changes) return;
+    }
+    ShowNoItems();
+}
+
+void TFileView::RefreshList()
+{
+    const unsigned fill = ++FFills;
+    FTotalFileSize = 0;
+    FTotalFileSize64 = 0;
+    FItemsFolder.clear();
+    FDirectItems = false;
+    if (!FShellFolder) return;
+    std::wstring folderPath;
+    if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
+    // The desktop also shows items of other folders (the public desktop's).
+    if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
+    // A plain file-system folder is read from its directory on a thread of
+    // its own; any other through the shell's enumeration.
+    std::unique_ptr<TFolderReader> reader;
+    TComPtr<IEnumIDList> items;
+    if (ReadsDirectory()) reader = std::make_unique<TFolderReader>(FItemsFolder);
+    else if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
+        FolderUnreadable();
+        return;
+    }
+    // The queue's messages have their turn every few milliseconds while the
+    // folder is read (a hundred thousand items take seconds): the window
+    // answers keys and clicks. One that shows another folder, reads this one
+    // again, or takes the list's window or the list itself away, ends this
+    // reading at once; whatever it began has the list from then on.
+    const std::shared_ptr<bool> alive = FAlive;
+    const auto overtaken = [&] { return !*alive || FFills != fill || !HandleAllocated() || Application->Terminated(); };
+    const DWORD began = GetTickCount();
+    DWORD lastTurn = began - kMessageTurnMs;  // the first turn comes at once
+    const std::function<bool()> letMessagesThrough = [&] {
+        const DWORD now = GetTickCount();
+        if (now - lastTurn < kMessageTurnMs) return !overtaken();
+        lastTurn = now;
+        // Only what was queued since the fill began: what was queued before
+        // (a key typed ahead for a menu about to open, say) waits for the
+        // end of the fill, as it always did. Sent messages are answered by
+        // the look alone.
+        MSG waiting;
+        for (int handled = 0; handled < kMessagesPerTurn && !overtaken(); ++handled) {
+            if (!PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) || static_cast<LONG>(waiting.time - began) < 0) break;
+            Application->HandleMessage();
+        }
+        return !overtaken();
+    };
+    TFillEnd end = TFillEnd::Whole;
+    {
+        struct Refresh {
+            TFileView& View;
+            const std::shared_ptr<bool>& Alive;
+            Refresh(TFileView& view, const std::shared_ptr<bool>& alive) : View(view), Alive(alive) { View.BeginRefresh(); }
+            ~Refresh()
+            {
+                if (*Alive) View.EndRefresh();
+            }
+        } refresh(*this, alive);
+        auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
+        const TLocaleSeparators separators = TLocaleSeparators::User();
+        if (reader) {
+            FDirectItems = true;
+            end = FillFromDirectory(*reader, letMessagesThrough, icons.Get(), separators);
+        } else {
+            // A shell that reports success without an enumerator has nothing to list.
+            if (!items) return;
+            const TComPtr<IShellFolder> shown = FShellFolder;
+            const TFolderListing listing(folderPath, &ItemMayLackFacts, letMessagesThrough);
+            if (overtaken()) return;
+            TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Read() ? folderPath : std::wstring(),
+                             listing.HasDesktopIni());
+            for (;;) {
+                LPITEMIDLIST next = nullptr;
+                ULONG fetched = 0;
+                if (items->Next(1, &next, &fetched) != S_OK || !next) break;
+                AddItem(next, icons.Get(), separators, listing, kinds);
+                if (!letMessagesThrough()) return;
+            }
+            SortByName();
+        }
+    }
+    if (end == TFillEnd::Unreadable && *alive && FFills == fill) FolderUnreadable();
+}
+
+namespace {
+
+// What the shell's name order is for a file-system folder's own items, told
+// from the facts alone: folders first, then names ignoring case.
+int CompareByFacts(TListItem* a, TListItem* b, LPARAM)
+{
+    const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
+    const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
+    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1) : CompareFileNames(x.WideName, y.WideName);
+    return order * SortDirections[0];
+}
+
+}  // namespace
+
+void TFileView::SortByName()
+{
+    // A sort through the shell asks it about n log n pairs (1.7 million for
+    // a hundred thousand items, a microsecond or two each under Wine). The
+    // facts give its order as a rule; the shell then checks each pair of
+    // neighbours, and sorts itself wherever its order is another.
+    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
+    CustomSort(&CompareByFacts, 0);
+    // Items read from a directory have no lists to check every pair with:
+    // the shell checks the first pairs and pairs spread over the list (a
+    // shell that orders numbers by value differs from the rule within the
+    // first few dozen of numbered names). Where it differs, every item gets
+    // its list and the shell orders them all.
+    if (FDirectItems && ShellAgreesOnSample()) return;
+    if (FDirectItems)
+        for (int i = 0; i < Items().Count(); ++i) ItemPidl(Items()[i]);
+    if (!InOrder(&CompareByName, folder)) CustomSort(&CompareByName, folder);
+}
+
+bool TFileView::ShellAgreesOnSample()
+{
+    constexpr int kPairs = 64;
+    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
+    const int count = Items().Count();
+    const auto agrees = [&](int second) {
+        TListItem* a = Items()[second - 1];
+        TListItem* b = Items()[second];
+        return !ItemPidl(a) || !ItemPidl(b) || CompareByName(a, b, folder) <= 0;
+    };
+    for (int i = 1; i < count && i <= kPairs; ++i)
+        if (!agrees(i)) return false;
+    for (int k = 1; k < kPairs && count > 2 * kPairs; ++k)
+        if (!agrees(static_cast<int>(static_cast<long long>(count) * k / kPairs))) return false;
+    return true;
+}
+
+void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
+                        const TFolderListing& listing, TItemKinds& kinds)
+{
+    TPendingItem pending{TPidl(next), {}};
+    LPCITEMIDLIST item = pending.Pidl.get();
+    IShellFolder* folder = FShellFolder.Get();
+    // The name in its folder, extension included: all the mask needs. Asked
+    // for in UTF-16 once; the mask tests its ANSI form.
+    std::wstring wideParsingName;
+    GetWideDisplayName(folder, item, SHGDN_INFOLDER | SHGDN_FORPARSING, wideParsingName);
+    const std::string parsingName = ViewText(wideParsingName.c_str(), true);
+    const SFGAOF attributes = AttributesOf(folder, item, SFGAO_FOLDER | SFGAO_LINK);
+    const bool isFolder = (attributes & SFGAO_FOLDER) != 0;
+    if (!PassesMask(FMask, isFolder, parsingName)) return;
+    pending.Facts.WideName = LastWidePart(wideParsingName);
+    pending.Facts.IsFolder = isFolder;
+
+    WIN32_FIND_DATAA find{};
+    const bool found = SUCCEEDED(SHGetDataFromIDListA(folder, item, SHGDFIL_FINDDATA, &find, sizeof find));
+    int icon = -1;
+    if (icons && icons->GetIconOf(item, GIL_FORSHELL, &icon) != S_OK) icon = -1;
+    TItemLook look;
+    if (PerItemFill) TItemKinds::DescribeAlone(folder, FFolderPidl.get(), item, icon, look);
+    else {
+        // The directory's own entry is the truer one where the shell's item
+        // data is incomplete. A folder that is not in it (the desktop also
+        // shows folders of other directories) is looked at alone.
+        const TFolderListing::TEntry* entry = listing.Find(pending.Facts.WideName);
+        const DWORD* fileAttributes =
+            entry ? &entry->Attributes : (found && !isFolder ? &find.dwFileAttributes : nullptr);
+        kinds.Describe([item] { return item; }, parsingName.substr(LastPartStart(parsingName)), pending.Facts.WideName, isFolder,
+                       fileAttributes, icon, look);
+    }
+
+    TListItems::TNewItem added;
+    added.Caption = std::move(look.Caption);
+    added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
+    added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
+    std::string sizeText, dateText;
+    if (found) {
+        dateText = DateText(find.ftLastWriteTime, separators);
+        sizeText = SizeText(find.nFileSizeLow, separators);
+        FTotalFileSize += find.nFileSizeLow;
+        pending.Facts.HasFindData = true;
+        pending.Facts.Size = (static_cast<ULONGLONG>(find.nFileSizeHigh) << 32) | find.nFileSizeLow;
+        pending.Facts.LastWrite = find.ftLastWriteTime;
+        // Some shells keep only the low 32 bits of a size in the item: the
+        // directory's own entry has all of it.
+        if (const TFolderListing::TEntry* entry = listing.Find(pending.Facts.WideName))
+            if (static_cast<DWORD>(entry->Size) == find.nFileSizeLow) pending.Facts.Size = entry->Size;
+        FTotalFileSize64 += pending.Facts.Size;
+    }
+    added.SubItems = {isFolder ? std::string() : sizeText, std::move(look.TypeName), dateText};
+    AddPending(pending, std::move(added));
+}
+
+namespace {
+
+// The system's own class of plain file-system folders.
+const CLSID kFileSystemFolder = {0xF3364BA0, 0x65B9, 0x11CE, {0xA9, 0xBA, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
+
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
+{
+    return folder + (folder.back() == L'\\' ? L"" : L"\\") + name;
+}
+
+// An item keeps its time stamp as a DOS date and time (in two-second steps):
+// the list shows and sorts by that, as it does for the shell's items.
+FILETIME AsAnItemKeepsIt(const FILETIME& time)
+{
+    WORD date = 0, clock = 0;
+    FileTimeToDosDateTime(&time, &date, &clock);
+    FILETIME kept{};
+    DosDateTimeToFileTime(date, clock, &kept);
+    return kept;
+}
+
+// The list the folder's enumeration would hand out for the entry `name`.
+TPidl ItemOfName(IShellFolder* folder, const std::wstring& name)
+{
+    std::wstring text = name;
+    ULONG eaten = 0;
+    TPidl item;
+    if (FAILED(folder->ParseDisplayName(nullptr, nullptr, text.data(), &eaten, &PidlOut(item), nullptr))) return {};
+    return item;
+}
+
+}  // namespace
+
+bool TFileView::ReadsDirectory() const
+{
+    if (PerItemFill || FItemsFolder.empty() || !FShellFolder) return false;
+    // Only the shell's plain file-system folders list exactly their entries
+    // (an extension's folder, a compressed file or a namespace junction may
+    // show anything).
+    const auto persist = FShellFolder.As<IPersist>(IID_IPersist);
+    CLSID folderClass{};
+    if (!persist || FAILED(persist->GetClassID(&folderClass)) || !IsEqualCLSID(folderClass, kFileSystemFolder))
+        return false;
+    // A desktop.ini can rename the folder's files: their captions are the shell's.
+    return GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+}
+
+struct TFileView::TEntryContext {
+    TItemKinds Kinds;
+    IShellIcon* Icons;
+    const TLocaleSeparators& Separators;
+    // What the shell says a file of each extension (as spelt) is: a folder
+    // to it (a compressed file, say), a link. Asked of the first file of each.
+    std::map<std::wstring, SFGAOF> FileAttributes;
+    // The last date text and the minute it shows (the local time is asked of
+    // the system for each new minute only: files written together share it).
+    ULONGLONG TextMinute = ~ULONGLONG{0};
+    std::string MinuteText;
+    const std::string& DateOf(const FILETIME& written)
+    {
+        constexpr ULONGLONG kTicksPerMinute = 60ULL * 10000000ULL;
+        const ULONGLONG minute = ((static_cast<ULONGLONG>(written.dwHighDateTime) << 32) | written.dwLowDateTime) /
+                                 kTicksPerMinute;
+        if (minute != TextMinute) {
+            MinuteText = DateText(written, Separators);
+            TextMinute = minute;
+        }
+        return MinuteText;
+    }
+};
+
+TFileView::TFillEnd TFileView::FillFromDirectory(TFolderReader& reader, const std::function<bool()>& goOn,
+                                                 IShellIcon* icons, const TLocaleSeparators& separators)
+{
+    TEntryContext context{TItemKinds(FShellFolder.Get(), FFolderPidl.get(), FItemsFolder, false), icons, separators,
+                          {}, ~ULONGLONG{0}, {}};
+    std::vector<TDirectoryEntry> entries;
+    for (;;) {
+        if (!goOn()) return TFillEnd::Overtaken;
+        if (!reader.Take(entries)) break;
+        if (entries.empty()) {
+            // Waits for the next entries no longer than a message turn.
+            WaitForSingleObject(reader.Ready(), kMessageTurnMs / 2);
+            continue;
+        }
+        for (const TDirectoryEntry& entry : entries) {
+            AddEntry(entry, context);
+            if (!goOn()) return TFillEnd::Overtaken;
+        }
+    }
+    if (reader.Failed()) return TFillEnd::Unreadable;
+    SortByName();
+    return TFillEnd::Whole;
+}
+
+void TFileView::AddEntry(const TDirectoryEntry& entry, TEntryContext& context)
+{
+    TPendingItem pending{TPidl(), {}};
+    IShellFolder* folder = FShellFolder.Get();
+    // The item's list, made only when the shell must be asked about it; an
+    // entry gone meanwhile has none and is not listed.
+    bool gone = false;
+    const auto item = [&]() -> LPCITEMIDLIST {
+        if (!pending.Pidl && !gone) {
+            pending.Pidl = ItemOfName(folder, entry.Name);
+            gone = !pending.Pidl;
+        }
+        return pending.Pidl.get();
+    };
+    const bool directory = (entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    SFGAOF attributes = SFGAO_FOLDER;
+    if (!directory) {
+        const std::size_t dot = entry.Name.find_last_of(L'.');
+        const std::wstring extension = dot == std::wstring::npos ? std::wstring() : entry.Name.substr(dot);
+        const auto known = context.FileAttributes.find(extension);
+        if (known != context.FileAttributes.end()) attributes = known->second;
+        else {
+            if (!item()) return;
+            attributes = AttributesOf(folder, item(), SFGAO_FOLDER | SFGAO_LINK);
+            context.FileAttributes.emplace(extension, attributes);
+        }
+    }
+    const bool isFolder = (attributes & SFGAO_FOLDER) != 0;
+    const std::string fileName = ViewText(entry.Name.c_str(), true);
+    if (!PassesMask(FMask, isFolder, fileName)) return;
+    pending.Facts.WideName = entry.Name;
+    pending.Facts.IsFolder = isFolder;
+
+    int icon = -1;
+    if (context.Icons && (!item() || context.Icons->GetIconOf(item(), GIL_FORSHELL, &icon) != S_OK)) icon = -1;
+    TItemLook look;
+    context.Kinds.Describe(item, fileName, entry.Name, isFolder, &entry.Attributes, icon, look);
+    if (gone) return;
+
+    TListItems::TNewItem added;
+    added.Caption = std::move(look.Caption);
+    added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
+    added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
+    pending.Facts.HasFindData = true;
+    pending.Facts.Size = entry.Size;
+    pending.Facts.LastWrite = AsAnItemKeepsIt(entry.LastWrite);
+    FTotalFileSize += static_cast<DWORD>(entry.Size);
+    FTotalFileSize64 += entry.Size;
+    added.SubItems = {isFolder ? std::string() : SizeText(static_cast<DWORD>(entry.Size), context.Separators),
+                      std::move(look.TypeName), context.DateOf(pending.Facts.LastWrite)};
+    AddPending(pending, std::move(added));
+}
+
+void TFileView::AddPending(TPendingItem& pending, TListItems::TNewItem added)
+{
+    added.Data = pending.Pidl.get();
+    FPendingItem = &pending;
+    struct Done {
+        TPendingItem*& Pending;
+        ~Done() { Pending = nullptr; }
+    } done{FPendingItem};
+    Items().Add(std::move(added));
+}
+
+LPCITEMIDLIST TFileView::ItemPidl(TListItem* item)
+{
+    if (!item || item->ListView() != this) return nullptr;
+    if (!item->Data && FDirectItems && FShellFolder) {
+        const TFileFacts& facts = static_cast<TFileItem*>(item)->Facts;
+        if (!facts.WideName.empty()) item->Data = ItemOfName(FShellFolder.Get(), facts.WideName).release();
+    }
+    return static_cast<LPCITEMIDLIST>(item->Data);
+}
