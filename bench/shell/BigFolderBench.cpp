@@ -195,10 +195,11 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
         Pump();
     });
     if (list->SelCount() != count) std::printf("select all selected %d items\n", list->SelCount());
-    // Then a plain click on the first row, through the queue: every other row is dropped.
+    // Then a plain click on the second row, through the queue: every other
+    // row is dropped.
     RECT row{};
     row.left = LVIR_LABEL;
-    SendMessageA(list->Handle(), LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&row));
+    SendMessageA(list->Handle(), LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&row));
     const LPARAM at = MAKELPARAM((row.left + row.right) / 2, (row.top + row.bottom) / 2);
     const double clickAfterAll = Seconds([&] {
         PostMessageA(list->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -206,11 +207,20 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
         Pump();
     });
     if (list->SelCount() != 1) std::printf("the click left %d items selected\n", list->SelCount());
+    // A click on the focused row begins its rename a moment later (and the
+    // rename selects it alone): let that come, and end it, before all are
+    // selected again.
+    for (int i = 0; i < 20; ++i) {
+        Pump();
+        Sleep(50);
+    }
+    SendMessageA(list->Handle(), LVM_CANCELEDITLABEL, 0, 0);
     {
         TUpdateLock<TListItems> lock(list->Items());
         for (int i = 0; i < list->Items().Count(); ++i) list->Items()[i]->SetSelected(true);
     }
     Pump();
+    if (list->SelCount() != count) std::printf("select all again selected %d items\n", list->SelCount());
     double sorts[4];
     for (int column = 0; column < 4; ++column) sorts[column] = Seconds([&] {
         list->ClickColumn(column);

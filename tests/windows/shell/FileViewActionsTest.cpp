@@ -147,6 +147,26 @@ private:
     }
 };
 
+// A file deleted behind the list's back, double-clicked before the shell was
+// ever asked about it (in a folder of a few hundred, most items have no list
+// yet): the list drops it, and opens nothing.
+TEST_F(FileViewActionsTest, ADoubleClickedFileThatIsGoneIsDropped)
+{
+    for (int i = 0; i < 200; ++i) Fixture.File("q" + std::to_string(1000 + i) + ".html", 10);
+    Open();
+    const int count = List->Items().Count();
+    int index = count - 1;
+    while (index >= 0 && List->Items()[index]->Data) --index;
+    ASSERT_GE(index, 0) << "every item has its list already";
+    const std::string name = List->FileName(List->Items()[index]);
+    ASSERT_TRUE(DeleteFileA(Fixture.At(name).c_str()));
+    PostDoubleClick(List->Handle(), ItemPoint(index));
+    Pump();
+    EXPECT_EQ(List->Items().Count(), count - 1);
+    EXPECT_EQ(ItemIndex(name), -1);
+    EXPECT_TRUE(SamePath(ListFolder(), Fixture.Path()));
+}
+
 TEST_F(FileViewActionsTest, ADoubleClickedFileOpensOnlyWhereFileExecuteIsOn)
 {
     TOpenCommand command;
