@@ -297,7 +297,7 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
     for (const TextLink& link : links.Links()) {
         bool added = false;
         TSeenUrl& seen = FSeen.FindOrAdd(
-            FoldedHash(link.Url), [&link](const TSeenUrl& other) { return other.Url == link.Url; },
+            TextHash(link.Url), [&link](const TSeenUrl& other) { return other.Url == link.Url; },
             [&link]() { return TSeenUrl{.Url = link.Url}; }, added);
         if (added) {
             seen.Start = FSeenMessages.size();
