@@ -255,11 +255,16 @@ void TLinkChecker::Write(std::uint64_t line, const TSeenUrl& seen)
     // "PATH:LINE: " is made once, in FHead after the page's path, and put
     // before each message; the messages lie in FSeenMessages ended by their
     // line feeds, so that a URL with one message (the most) is two copies.
-    char* const number = FHead.data() + FPrefixSize;
-    char* const end = std::to_chars(number, number + 20, line).ptr;
-    end[0] = ':';
-    end[1] = ' ';
-    const std::size_t headSize = static_cast<std::size_t>(end + 2 - FHead.data());
+    // Links that share a line (a fifth of them, on the benchmark's pages) share its head.
+    if (line != FHeadLine) {
+        char* const number = FHead.data() + FPrefixSize;
+        char* const end = std::to_chars(number, number + 20, line).ptr;
+        end[0] = ':';
+        end[1] = ' ';
+        FHeadSize = static_cast<std::size_t>(end + 2 - FHead.data());
+        FHeadLine = line;
+    }
+    const std::size_t headSize = FHeadSize;
     const std::string_view messages = std::string_view(FSeenMessages).substr(seen.Start, seen.Length);
     char* const start = FFindings.Reserve(seen.Count * headSize + messages.size());
     char* out = start;
@@ -293,6 +298,7 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
     FHead += ':';
     FPrefixSize = FHead.size();
     FHead.resize(FPrefixSize + 22);  // a line number (20 digits hold any) and ": "
+    FHeadLine = 0;  // no line of a page is 0
     FFindings.BeginPage(FPagePath);
     for (const TextLink& link : links.Links()) {
         bool added = false;

@@ -110,6 +110,8 @@ private:
     // The same and ":", what every finding starts with, and room for the line's number and ": ".
     std::string FHead;
     std::size_t FPrefixSize = 0;
+    std::uint64_t FHeadLine = 0;  // the line FHead holds the number of, and its size
+    std::size_t FHeadSize = 0;
     // The page's links by the name they become.
     TPageTable<TFirst> FFirsts;
     // The page's URLs as it has them: a site's pages name the same few files

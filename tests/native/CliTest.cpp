@@ -506,12 +506,13 @@ TEST(LinkCheck, FoldersListedOnceFindingsSorted)
         checker.CheckPage(page, links);
     };
     check(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
-    check(a, "\n<a href=\"x/three.html\">");
+    // Its finding's line is the line of the page before's last one.
+    check(a, "\n\n<a href=\"x/three.html\">");
     for (int i = 0; i < 2; ++i) check(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
     EXPECT_EQ(checker.FoldersListed(), 2u);
     EXPECT_EQ(failed, std::vector<std::string>{folder.Path + "/gone/"});
     EXPECT_EQ(FindingLines(checker, folder.Path),
-              (std::vector<std::string>{"/a.html:2: missing three.html", "/b.html:1: missing one.html",
+              (std::vector<std::string>{"/a.html:3: missing three.html", "/b.html:1: missing one.html",
                                         "/b.html:3: missing two.html"}));
 }
 
