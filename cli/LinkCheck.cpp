@@ -240,29 +240,44 @@ void TLinkChecker::ForgetPage()
     FNameArena.clear();
 }
 
-void TLinkChecker::Report(std::uint64_t line, std::initializer_list<std::string_view> parts)
+void TLinkChecker::Report(std::initializer_list<std::string_view> parts)
 {
-    // The page's path and ":", the line (20 digits hold any 64-bit number), ": ", the message and a line feed.
-    std::size_t size = FLinePrefix.size() + 20 + 2 + 1;
-    for (const std::string_view part : parts) size += part.size();
-    char* const start = FFindings.Reserve(size);
+    // Kept, not yet written: the URL's findings are written from here at
+    // each line that links it, the first one too.
+    for (const std::string_view part : parts) FSeenMessages += part;
+    FSeenMessages += '\n';
+    ++FMessages;
+}
+
+void TLinkChecker::Write(std::uint64_t line, const TSeenUrl& seen)
+{
+    if (seen.Count == 0) return;
+    // "PATH:LINE: " is made once, in FHead after the page's path, and put
+    // before each message; the messages lie in FSeenMessages ended by their
+    // line feeds, so that a URL with one message (the most) is two copies.
+    // Links that share a line (a fifth of them, on the benchmark's pages) share its head.
+    if (line != FHeadLine) {
+        char* const number = FHead.data() + FPrefixSize;
+        char* const end = std::to_chars(number, number + 20, line).ptr;
+        end[0] = ':';
+        end[1] = ' ';
+        FHeadSize = static_cast<std::size_t>(end + 2 - FHead.data());
+        FHeadLine = line;
+    }
+    const std::size_t headSize = FHeadSize;
+    const std::string_view messages = std::string_view(FSeenMessages).substr(seen.Start, seen.Length);
+    char* const start = FFindings.Reserve(seen.Count * headSize + messages.size());
     char* out = start;
-    std::memcpy(out, FLinePrefix.data(), FLinePrefix.size());
-    out += FLinePrefix.size();
-    out = std::to_chars(out, out + 20, line).ptr;
-    *out++ = ':';
-    *out++ = ' ';
-    for (const std::string_view part : parts) {
-        std::memcpy(out, part.data(), part.size());
-        out += part.size();
+    for (std::size_t at = 0; at < messages.size();) {
+        const std::size_t next = seen.Count == 1 ? messages.size() : messages.find('\n', at) + 1;
+        std::memcpy(out, FHead.data(), headSize);
+        out += headSize;
+        std::memcpy(out, messages.data() + at, next - at);
+        out += next - at;
+        at = next;
     }
-    *out++ = '\n';
     FFindings.Commit(static_cast<std::size_t>(out - start));
-    ++FFindingCount;
-    if (FRemember) {
-        for (const std::string_view part : parts) FSeenMessages += part;
-        FSeenMessages += '\n';
-    }
+    FFindingCount += seen.Count;
 }
 
 const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
@@ -279,27 +294,25 @@ void TLinkChecker::CheckPage(const TFilePath& page, const TPageLinks& links)
 void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links)
 {
     FPagePath = page.Shown();
-    FLinePrefix = FPagePath + ':';
+    FHead = FPagePath;
+    FHead += ':';
+    FPrefixSize = FHead.size();
+    FHead.resize(FPrefixSize + 22);  // a line number (20 digits hold any) and ": "
+    FHeadLine = 0;  // no line of a page is 0
     FFindings.BeginPage(FPagePath);
     for (const TextLink& link : links.Links()) {
         bool added = false;
         TSeenUrl& seen = FSeen.FindOrAdd(
-            FoldedHash(link.Url), [&link](const TSeenUrl& other) { return other.Url == link.Url; },
+            TextHash(link.Url), [&link](const TSeenUrl& other) { return other.Url == link.Url; },
             [&link]() { return TSeenUrl{.Url = link.Url}; }, added);
         if (added) {
             seen.Start = FSeenMessages.size();
-            FRemember = true;
+            FMessages = 0;
             CheckLink(link, listing);
-            FRemember = false;
             seen.Length = FSeenMessages.size() - seen.Start;
-            continue;
+            seen.Count = FMessages;
         }
-        const std::string_view messages = std::string_view(FSeenMessages).substr(seen.Start, seen.Length);
-        for (std::size_t at = 0; at < messages.size();) {
-            const std::size_t end = messages.find('\n', at);
-            Report(link.Line, {messages.substr(at, end - at)});
-            at = end + 1;
-        }
+        Write(link.Line, seen);
     }
     FFindings.EndPage();
     ForgetPage();
@@ -312,7 +325,7 @@ void TLinkChecker::CheckLink(const TextLink& link, const TListing& listing)
     TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, FScratch);
     if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
     if (target.Kind == TLinkTarget::TKind::Emptied) {
-        Report(link.Line, {shownUrl(link.Url), " becomes an empty link"});
+        Report({shownUrl(link.Url), " becomes an empty link"});
         return;
     }
     if (Ignored(target.Name)) return;
@@ -328,17 +341,17 @@ void TLinkChecker::CheckLink(const TextLink& link, const TListing& listing)
         if (first.Path != FPath) {
             char number[20];
             const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
-            Report(link.Line, {Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url), " (line ",
+            Report({Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url), " (line ",
                                std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
         }
     }
     const TFolderListing::TMatch match = listing.Names.Find(target.Name, hash);
     if (match.Exact) return;
     if (match.Similar)
-        Report(link.Line, {Utf8ToShown(target.Name, FShown), " differs in letter case from ",
+        Report({Utf8ToShown(target.Name, FShown), " differs in letter case from ",
                            Utf8ToShown(*match.Similar, FOtherShown)});
     else
-        Report(link.Line, {"missing ", Utf8ToShown(target.Name, FShown)});
+        Report({"missing ", Utf8ToShown(target.Name, FShown)});
 }
 
 void TLinkChecker::WriteFindings(const TFindingsStore::TWrite& write) const

@@ -89,14 +89,16 @@ private:
     // (each ended by a line feed) at [Start, Start + Length) of FSeenMessages.
     struct TSeenUrl {
         std::string_view Url;
-        std::size_t Start = 0, Length = 0;
+        std::size_t Start = 0, Length = 0, Count = 0;
     };
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
     // Looks up the link of a URL the page has not linked before, and reports what it finds.
     void CheckLink(const TextLink& link, const TListing& listing);
-    // A finding at `line`, its message made of `parts`.
-    void Report(std::uint64_t line, std::initializer_list<std::string_view> parts);
+    // A message of the link being looked up, made of `parts`.
+    void Report(std::initializer_list<std::string_view> parts);
+    // The findings of a URL the page links at `line`, its messages as they were kept.
+    void Write(std::uint64_t line, const TSeenUrl& seen);
     void ForgetPage();
 
     const bool FCodePage932;
@@ -105,7 +107,11 @@ private:
     TFindingsStore FFindings;
     std::size_t FFindingCount = 0;
     std::string FPagePath;    // as findings show it
-    std::string FLinePrefix;  // the same and ":", what every finding starts with
+    // The same and ":", what every finding starts with, and room for the line's number and ": ".
+    std::string FHead;
+    std::size_t FPrefixSize = 0;
+    std::uint64_t FHeadLine = 0;  // the line FHead holds the number of, and its size
+    std::size_t FHeadSize = 0;
     // The page's links by the name they become.
     TPageTable<TFirst> FFirsts;
     // The page's URLs as it has them: a site's pages name the same few files
@@ -113,8 +119,7 @@ private:
     // a second look-up.
     TPageTable<TSeenUrl> FSeen;
     std::string FSeenMessages;
-    // The messages of the link being looked up go to FSeenMessages too.
-    bool FRemember = false;
+    std::size_t FMessages = 0;  // how many the link being looked up had
     // The names that had to be decoded, kept while the page is checked.
     std::deque<std::string> FNameArena;
     std::string FShown, FOtherShown;  // scratch for names as messages show them

@@ -37,14 +37,18 @@ std::size_t SlotCount(std::size_t names)
 
 }  // namespace
 
-std::uint64_t FoldedHash(std::string_view name)
+namespace {
+
+// Eight bytes at a time, each word as `fold` leaves it.
+template <typename TFold>
+std::uint64_t HashOf(std::string_view name, const TFold& fold)
 {
     std::uint64_t hash = name.size();
     std::size_t i = 0;
     for (; i + 8 <= name.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, name.data() + i, 8);
-        hash = Mix(hash, FoldWord(word));
+        hash = Mix(hash, fold(word));
     }
     if (i < name.size()) {
         // The last eight bytes, the word before overlapping them (a copy of
@@ -54,12 +58,24 @@ std::uint64_t FoldedHash(std::string_view name)
             std::memcpy(&word, name.data() + name.size() - 8, 8);
         else
             for (std::size_t k = name.size(); k-- > 0;) word = word << 8 | static_cast<unsigned char>(name[k]);
-        hash = Mix(hash, FoldWord(word));
+        hash = Mix(hash, fold(word));
     }
     // Every bit of the result stirred, as tables take their slot from the low ones.
     hash ^= hash >> 33;
     hash *= 0xFF51AFD7ED558CCDull;
     return hash ^ (hash >> 33);
+}
+
+}  // namespace
+
+std::uint64_t FoldedHash(std::string_view name)
+{
+    return HashOf(name, FoldWord);
+}
+
+std::uint64_t TextHash(std::string_view text)
+{
+    return HashOf(text, [](std::uint64_t word) { return word; });
 }
 
 bool EqualFolded(std::string_view a, std::string_view b)

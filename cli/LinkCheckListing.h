@@ -11,6 +11,8 @@
 // A hash of `name` that ignores the case of ASCII letters: names that differ
 // only so hash alike.
 std::uint64_t FoldedHash(std::string_view name);
+// The same without folding: for text that is compared as it is.
+std::uint64_t TextHash(std::string_view text);
 
 // Whether `a` and `b` are the same but for the case of ASCII letters.
 bool EqualFolded(std::string_view a, std::string_view b);

@@ -23,9 +23,12 @@ public:
         const std::uint32_t tag = TagOf(hash);
         std::size_t slot = hash & mask;
         for (; FSlots[slot].Index != 0; slot = (slot + 1) & mask) {
+            // The tag and the slot's place tell most of the hash: the entry
+            // itself is compared at once, with no read of its whole hash,
+            // one memory miss fewer on a large page's table.
             if (FSlots[slot].Tag != tag) continue;
             const std::size_t index = FSlots[slot].Index - 1;
-            if (FHashes[index] == hash && same(FEntries[index])) {
+            if (same(FEntries[index])) {
                 added = false;
                 return FEntries[index];
             }
@@ -68,7 +71,7 @@ private:
     }
 
     std::vector<TEntry> FEntries;
-    std::vector<std::uint64_t> FHashes;  // of each entry
+    std::vector<std::uint64_t> FHashes;  // of each entry, to place it when the table grows
     std::vector<std::size_t> FSlotOf;    // each entry's slot
     std::vector<TSlot> FSlots;
 };

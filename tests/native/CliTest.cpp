@@ -457,6 +457,10 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
          {"1: missing gone.html", "2: a.gif also stands for img/a.gif (line 1)", "3: missing gone.html",
           "3: a.gif also stands for img/a.gif (line 1)", "3: logo.gif differs in letter case from Logo.GIF",
           "4: logo.gif differs in letter case from Logo.GIF"}},
+        // A URL linked again with two findings of its own gets both again.
+        {"<img src=\"x/b.gif\">\n<img src=\"y/b.gif\">\n<img src=\"y/b.gif\">\n<img src=\"x/b.gif\">",
+         {"1: missing b.gif", "2: b.gif also stands for x/b.gif (line 1)", "2: missing b.gif",
+          "3: b.gif also stands for x/b.gif (line 1)", "3: missing b.gif", "4: missing b.gif"}},
         {"<img src=\"img/a%2Egif\">\n<img src=\"img/a.gif\">", {}},
         {"<img src=\"a.gif\"><a href=\"up/a.gif\">", {"1: a.gif also stands for up/a.gif (line 1)"}},
         // The second link of line 1 is read from the line as the first one's
@@ -502,12 +506,13 @@ TEST(LinkCheck, FoldersListedOnceFindingsSorted)
         checker.CheckPage(page, links);
     };
     check(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
-    check(a, "\n<a href=\"x/three.html\">");
+    // Its finding's line is the line of the page before's last one.
+    check(a, "\n\n<a href=\"x/three.html\">");
     for (int i = 0; i < 2; ++i) check(folder.Path + "/gone/c.html", "<a href=\"x/four.html\">");
     EXPECT_EQ(checker.FoldersListed(), 2u);
     EXPECT_EQ(failed, std::vector<std::string>{folder.Path + "/gone/"});
     EXPECT_EQ(FindingLines(checker, folder.Path),
-              (std::vector<std::string>{"/a.html:2: missing three.html", "/b.html:1: missing one.html",
+              (std::vector<std::string>{"/a.html:3: missing three.html", "/b.html:1: missing one.html",
                                         "/b.html:3: missing two.html"}));
 }
 
