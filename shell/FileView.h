@@ -131,6 +131,7 @@ private:
                                const struct TLocaleSeparators& separators);
     struct TEntryContext;
     void AddEntry(const struct TDirectoryEntry& entry, TEntryContext& context);
+    bool ShellListsEntry(const struct TDirectoryEntry& entry, TEntryContext& context);
     // The tree's previous folder when there is one (once), else no items.
     void FolderUnreadable();
     // The list after a folder that cannot be read: no items.

@@ -4,6 +4,8 @@
 #include "shell/FileView.h"
 
 #include <map>
+#include <memory>
+#include <unordered_set>
 
 #include "shell/FileItem.h"
 #include "shell/FileTexts.h"
@@ -306,6 +308,10 @@ struct TFileView::TEntryContext {
     // the system for each new minute only: files written together share it).
     ULONGLONG TextMinute = ~ULONGLONG{0};
     std::string MinuteText;
+    // The names the shell's enumeration hands out, read the first time an
+    // entry is both hidden and system: with hidden items asked for, one shell
+    // lists those too and another leaves them out unless told to show them.
+    std::unique_ptr<std::unordered_set<std::wstring>> ShellNames;
     const std::string& DateOf(const FILETIME& written)
     {
         constexpr ULONGLONG kTicksPerMinute = 60ULL * 10000000ULL;
@@ -323,7 +329,7 @@ TFileView::TFillEnd TFileView::FillFromDirectory(TFolderReader& reader, const st
                                                  IShellIcon* icons, const TLocaleSeparators& separators)
 {
     TEntryContext context{TItemKinds(FShellFolder.Get(), FFolderPidl.get(), FItemsFolder, false), icons, separators,
-                          {}, ~ULONGLONG{0}, {}};
+                          {}, ~ULONGLONG{0}, {}, nullptr};
     std::vector<TDirectoryEntry> entries;
     for (;;) {
         if (!goOn()) return TFillEnd::Overtaken;
@@ -343,8 +349,32 @@ TFileView::TFillEnd TFileView::FillFromDirectory(TFolderReader& reader, const st
     return TFillEnd::Whole;
 }
 
+bool TFileView::ShellListsEntry(const TDirectoryEntry& entry, TEntryContext& context)
+{
+    constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if ((entry.Attributes & kHiddenSystem) != kHiddenSystem) return true;
+    if (!context.ShellNames) {
+        context.ShellNames = std::make_unique<std::unordered_set<std::wstring>>();
+        TComPtr<IEnumIDList> items;
+        // A shell that cannot enumerate the folder now lists nothing of it:
+        // the entry is shown rather than lost from view.
+        if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items)) || !items) return true;
+        for (;;) {
+            LPITEMIDLIST next = nullptr;
+            ULONG fetched = 0;
+            if (items->Next(1, &next, &fetched) != S_OK || !next) break;
+            const TPidl item(next);
+            std::wstring name;
+            if (GetWideDisplayName(FShellFolder.Get(), item.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, name))
+                context.ShellNames->insert(LastWidePart(name));
+        }
+    }
+    return context.ShellNames->count(entry.Name) != 0;
+}
+
 void TFileView::AddEntry(const TDirectoryEntry& entry, TEntryContext& context)
 {
+    if (!ShellListsEntry(entry, context)) return;
     TPendingItem pending{TPidl(), {}};
     IShellFolder* folder = FShellFolder.Get();
     // The item's list, made only when the shell must be asked about it; an

@@ -225,6 +225,20 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(FileViewFillTest, HiddenSystemItemsAreListedWhereTheShellListsThem)
+{
+    // With hidden items asked for, one shell lists hidden system items too and
+    // another leaves them out: a directory holding any is checked against the
+    // shell's own enumeration (hence one enumeration) and shows what it shows.
+    TFixtureTree tree("FillProtected");
+    for (const char* name : {"a.html", "b.html"}) tree.File(name, 10);
+    SetHidden(tree.File("hidden.html", 10));
+    SetFileAttributesA(tree.File("protected.html", 10).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    SetFileAttributesA(tree.Folder("protectedfolder").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+    tree.Folder("plain");
+    ExpectSameFill(tree.Path(), false);
+}
+
 TEST_F(FileViewFillTest, ItemsUnlikeTheirKindTeachItNothing)
 {
     // With extensions hidden, as Windows has it: ".html" is shown whole,
