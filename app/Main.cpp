@@ -421,13 +421,7 @@ void TMainDlg::SelectAllFiles()
     // One repaint at the end instead of one invalidation per selected item.
     TUpdateLock<TListItems> lock(items);
     // One message and one change notice for every row, instead of one each.
-    // SelCount first brings the control's row count up to the list's.
-    FileView->SelCount();
-    LVITEMA every{};
-    every.state = every.stateMask = LVIS_SELECTED;
-    const bool allAtOnce =
-        FileView->Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&every)) != FALSE;
-    for (int i = 0; !allAtOnce && i < items.Count(); ++i) items[i]->SetSelected(true);
+    FileView->SetAllSelected(true);
     for (TListItem* folder : folders) folder->SetSelected(false);
     // The status bar's refresh that follows sums the sizes from the same listing.
     FSelectAllListing = std::move(entries);

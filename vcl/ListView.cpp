@@ -352,9 +352,7 @@ LRESULT TCustomListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         // row's repaint cost the control as much as the rest), one notice
         // for every row.
         TUpdateLock<TListItems> lock(FItems);
-        LVITEMA state{};
-        state.stateMask = LVIS_SELECTED;
-        Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+        SetAllSelected(false);
     }
     return TInputControl::WndProc(message, wParam, lParam);
 }
@@ -430,6 +428,18 @@ int TCustomListView::SelCount()
     if (!HandleAllocated()) return 0;
     FItems.SyncCount();
     return static_cast<int>(Perform(LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
+void TCustomListView::SetAllSelected(bool selected)
+{
+    if (!HandleAllocated()) return;
+    // The control's row count first comes up to the list's.
+    FItems.SyncCount();
+    LVITEMA state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = selected ? LVIS_SELECTED : 0;
+    if (Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state)) != FALSE) return;
+    for (int i = 0; i < FItems.Count(); ++i) FItems[i]->SetSelected(selected);
 }
 
 TListItem* TCustomListView::Selected()

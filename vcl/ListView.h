@@ -179,6 +179,9 @@ public:
     void SetHideSelection(bool hide);
 
     int SelCount();
+    // Every row selected (or none) in one message and one change notice,
+    // item by item where the control refuses the one message.
+    void SetAllSelected(bool selected);
     // The first selected item in list order, or nullptr.
     TListItem* Selected();
     // The next selected item after `item` in list order, or nullptr.
