@@ -345,6 +345,12 @@ LRESULT TCustomListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         FDestroyingHandle = true;
         FItems.Clear();
         FDestroyingHandle = false;
+        // The timer goes with the window; a new window starts from the style bits.
+        FRenameMayCome = FEditsHeld = false;
+    }
+    if (message == WM_TIMER && wParam == RenameTimer()) {
+        RenameCannotCome();
+        return 0;
     }
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN) &&
         DropsSelection(message, wParam, lParam)) {
@@ -389,6 +395,50 @@ bool TCustomListView::DropsSelection(UINT message, WPARAM wParam, LPARAM lParam)
     return true;
 }
 
+void TCustomListView::MouseUp(TMouseButton button, TShiftState shift, int x, int y)
+{
+    if (button == TMouseButton::mbLeft && !(shift & (ssShift | ssCtrl))) RenameMayCome(x, y);
+    TInputControl::MouseUp(button, shift, x, y);
+}
+
+void TCustomListView::RenameMayCome(int x, int y)
+{
+    if (FReadOnly || !FMultiSelect || !HandleAllocated()) return;
+    LVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    const int row = static_cast<int>(Perform(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    if (row < 0 || !(hit.flags & LVHT_ONITEM) ||
+        !(Perform(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED))
+        return;
+    FRenameMayCome = true;
+    // The control waits the double-click time from this same release, having
+    // set its timer first: this one ends later.
+    SetTimer(Handle(), RenameTimer(), GetDoubleClickTime() + 100, nullptr);
+    HoldEditsForSelection();
+}
+
+void TCustomListView::RenameCannotCome()
+{
+    if (HandleAllocated()) KillTimer(Handle(), RenameTimer());
+    FRenameMayCome = false;
+    HoldEditsForSelection();
+}
+
+void TCustomListView::HoldEditsForSelection()
+{
+    // Asked during the control's own notices: the row count is not touched.
+    const bool hold = FRenameMayCome && HandleAllocated() && Perform(LVM_GETSELECTEDCOUNT, 0, 0) > 1;
+    if (hold == FEditsHeld) return;
+    FEditsHeld = hold;
+    ApplyEditStyle();
+}
+
+void TCustomListView::ApplyEditStyle()
+{
+    // The control begins no label edit, its own delayed one included, without the style.
+    ChangeStyle(LVS_EDITLABELS, FReadOnly || FEditsHeld ? 0 : LVS_EDITLABELS);
+}
+
 void TCustomListView::SetViewStyle(TViewStyle style)
 {
     if (style == FViewStyle) return;
@@ -414,7 +464,7 @@ void TCustomListView::SetMultiSelect(bool multiSelect)
 void TCustomListView::SetReadOnly(bool readOnly)
 {
     FReadOnly = readOnly;
-    ChangeStyle(LVS_EDITLABELS, readOnly ? 0 : LVS_EDITLABELS);
+    ApplyEditStyle();
 }
 
 void TCustomListView::SetHideSelection(bool hide)
@@ -570,6 +620,14 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
     int index = static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_FOCUSED | LVNI_SELECTED, 0)));
     if (index < 0) index = static_cast<int>(Perform(LVM_GETNEXTITEM, static_cast<WPARAM>(-1), MAKELPARAM(LVNI_SELECTED, 0)));
     if (index < 0) return;
+    // This rename replaces any a click may have begun. The control's edit
+    // selects its row alone, dropping the others row by row: they are
+    // dropped at once first.
+    RenameCannotCome();
+    if (Perform(LVM_GETSELECTEDCOUNT, 0, 0) > 1) {
+        TUpdateLock<TListItems> lock(FItems);
+        SetAllSelected(false);
+    }
     // The control edits only with the focus.
     SetFocus(Handle());
     Perform(LVM_EDITLABELA, index, 0);
@@ -628,10 +686,12 @@ bool TCustomListView::CNNotify(NMHDR* header, LRESULT& result)
     auto* view = reinterpret_cast<NMLISTVIEW*>(header);
     switch (header->code) {
     case LVN_ITEMCHANGED:
+        if (FRenameMayCome) HoldEditsForSelection();
         if (!FQuietStates) Change(FItems[view->iItem]);
         return true;
     case LVN_ODSTATECHANGED:
         // A range of rows changed state at once (a Shift+click, say).
+        if (FRenameMayCome) HoldEditsForSelection();
         if (!FQuietStates) Change(nullptr);
         return true;
     case LVN_GETDISPINFOA:

@@ -215,8 +215,11 @@ protected:
     // A window destroyed by anyone else deletes its items as DestroyWnd does.
     LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     bool CNNotify(NMHDR* header, LRESULT& result) override;
-    // F2 edits the focused item's caption (unless ReadOnly), after OnKeyDown.
+    // F2 edits the focused item's caption (unless ReadOnly), after OnKeyDown;
+    // the other rows selected are dropped first, at once.
     void KeyDown(WORD& key, TShiftState shift) override;
+    // A plain left release on a selected row: see FRenameMayCome.
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
     // While the window is being destroyed and its items deleted with it.
     bool DestroyingHandle() const { return FDestroyingHandle; }
@@ -264,8 +267,25 @@ private:
     int FPressedSelected = -1;
     // Whether the message makes the control select one row alone, dropping
     // a selection of several: the control would drop them row by row, a
-    // notice each (seconds for a hundred thousand).
+    // repaint each (seconds for a hundred thousand).
     bool DropsSelection(UINT message, WPARAM wParam, LPARAM lParam);
+    // A plain click's release on a selected row may have begun the control's
+    // own rename of that row. It starts once the double-click time has
+    // passed, and starts by selecting the row alone, row by row. From the
+    // release until that time has surely passed, the control's label editing
+    // is off whenever several rows are selected: selecting more rows after
+    // the click (Select all) cancels the rename, and they stay selected.
+    bool FRenameMayCome = false;
+    bool FEditsHeld = false;
+    void RenameMayCome(int x, int y);
+    void RenameCannotCome();
+    // Holds label editing off, or gives it back, for the selection as it is now.
+    void HoldEditsForSelection();
+    void ApplyEditStyle();
+    // A timer of the list's own on the control's window. Its id is an address
+    // in this object, so no timer of the control's has it (theirs are small
+    // numbers or addresses of the control's own).
+    UINT_PTR RenameTimer() const { return reinterpret_cast<UINT_PTR>(&FRenameMayCome); }
     HIMAGELIST FLargeImages = nullptr;
     HIMAGELIST FSmallImages = nullptr;
 };

@@ -207,20 +207,43 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
         Pump();
     });
     if (list->SelCount() != 1) std::printf("the click left %d items selected\n", list->SelCount());
-    // A click on the focused row begins its rename a moment later (and the
-    // rename selects it alone): let that come, and end it, before all are
-    // selected again.
-    for (int i = 0; i < 20; ++i) {
+    // A click on a row that was selected also begins the control's rename of
+    // it once the double-click time has passed. All are selected again
+    // before then, as the main window's Select all does it; then that time
+    // passes (the queue left alone) and the queue's messages are let through.
+    int notices = 0;
+    list->OnChange = [&notices](TWinControl*, TListItem*) { ++notices; };
+    const double selectAgain = Seconds([&] {
+        {
+            TUpdateLock<TListItems> lock(list->Items());
+            list->SetAllSelected(true);
+        }
         Pump();
-        Sleep(50);
+    });
+    Sleep(GetDoubleClickTime() + 200);
+    const double renameTime = Seconds(Pump);
+    list->OnChange = nullptr;
+    if (list->SelCount() != count) std::printf("select all again left %d items selected\n", list->SelCount());
+    if (SendMessageA(list->Handle(), LVM_GETEDITCONTROL, 0, 0)) {
+        std::printf("a rename began\n");
+        SendMessageA(list->Handle(), LVM_CANCELEDITLABEL, 0, 0);
+        list->SetAllSelected(true);
+        Pump();
     }
+    // F2 with every row selected: the rename of the focused row alone.
+    const double renameKey = Seconds([&] {
+        PostMessageA(list->Handle(), WM_KEYDOWN, VK_F2, 1);
+        PostMessageA(list->Handle(), WM_KEYUP, VK_F2, 0xC0000001);
+        Pump();
+    });
+    if (!SendMessageA(list->Handle(), LVM_GETEDITCONTROL, 0, 0) || list->SelCount() != 1)
+        std::printf("F2 left %d items selected, and no rename\n", list->SelCount());
     SendMessageA(list->Handle(), LVM_CANCELEDITLABEL, 0, 0);
     {
         TUpdateLock<TListItems> lock(list->Items());
-        for (int i = 0; i < list->Items().Count(); ++i) list->Items()[i]->SetSelected(true);
+        list->SetAllSelected(true);
     }
     Pump();
-    if (list->SelCount() != count) std::printf("select all again selected %d items\n", list->SelCount());
     double sorts[4];
     for (int column = 0; column < 4; ++column) sorts[column] = Seconds([&] {
         list->ClickColumn(column);
@@ -243,6 +266,9 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
     std::printf("  left:        median %.3f s (first %.3f, min %.3f)\n", Median(leaves), leaves.front(),
                 *std::min_element(leaves.begin(), leaves.end()));
     std::printf("  select all:  %.3f s; then a click on one row %.3f s\n", selectAll, clickAfterAll);
+    std::printf("               then all again %.3f s, and past the double-click time %.3f s (%d change notices)\n",
+                selectAgain, renameTime, notices);
+    std::printf("               then F2 %.3f s\n", renameKey);
     std::printf("  sort:        name %.3f s, size %.3f s, type %.3f s, date %.3f s\n", sorts[0], sorts[1], sorts[2],
                 sorts[3]);
     std::printf("  F5:          %.3f s\n", refresh);

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ private:
 // Runs a function from the message queue: at the first time the code under
 // test processes pending messages.
 void PostToQueue(std::function<void()> action);
+
+// Presses `key` with the modifiers held, as the keyboard does (SendInput):
+// it reaches the focused window of the foreground one.
+void PressKey(WORD key, std::initializer_list<WORD> modifiers = {});
 
 // A window's child controls, in creation order.
 struct ChildInfo {

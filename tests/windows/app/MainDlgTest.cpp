@@ -440,24 +440,6 @@ void Pump()
     }
 }
 
-// Presses `key` with the modifiers held, as the keyboard does.
-void PressKey(WORD key, std::initializer_list<WORD> modifiers = {})
-{
-    std::vector<INPUT> inputs;
-    const auto add = [&](WORD vk, bool up) {
-        INPUT input{};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-        inputs.push_back(input);
-    };
-    for (WORD modifier : modifiers) add(modifier, false);
-    add(key, false);
-    add(key, true);
-    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) add(*modifier, true);
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-}
-
 // A click of the mouse at a point of a window's client area, through the queue.
 void ClickAt(HWND window, POINT at, bool right = false)
 {

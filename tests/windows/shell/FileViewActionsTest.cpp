@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "tests/windows/TestSupport.h"
 #include "vcl/ViewSupport.h"
 
 namespace {
@@ -341,6 +342,75 @@ TEST_F(FileViewActionsTest, APlainClickOrMoveAfterSelectAllLeavesOneRowOrNone)
         changed.erase(nullptr);
         if (TListItem* selected = List->Selected()) changed.erase(selected);
         EXPECT_LE(changed.size(), 1u) << each.What << ": " << changed.size() << " rows noticed one by one";
+    }
+}
+
+// A plain click on the row that is focused and selected begins its rename
+// once the double-click time has passed. The host's Select all (Ctrl+A)
+// before then cancels it, and every row stays selected; without it the
+// rename comes. F2 with every row selected renames the focused row alone.
+// The control would select the renamed row alone by dropping the others row
+// by row: they go at once, or not at all.
+TEST_F(FileViewActionsTest, SelectingAllAfterAClickOnTheFocusedRowCancelsItsRename)
+{
+    Open();
+    SetForegroundWindow(Form->Handle());
+    List->OnKeyDown = [this](TWinControl*, WORD& key, TShiftState shift) {
+        if (key != 'A' || shift != ssCtrl) return;
+        TUpdateLock<TListItems> lock(List->Items());
+        List->SetAllSelected(true);
+        key = 0;
+    };
+    const int count = List->Items().Count();
+    const int p2 = ItemIndex("p2.html");
+    struct TCase {
+        const char* What;
+        bool Click, SelectAll, F2;
+        int Selected;
+        bool Renaming;
+    };
+    const TCase cases[] = {
+        {"a click, then Select all", true, true, false, count, false},
+        {"a click alone", true, false, false, 1, true},
+        {"Select all, then F2", false, true, true, 1, true},
+    };
+    for (const TCase& each : cases) {
+        SCOPED_TRACE(each.What);
+        // p2 alone selected and focused, by a click that begins no rename.
+        List->SetAllSelected(false);
+        SetFocus(List->Handle());
+        PostLeftClick(List->Handle(), ItemPoint(p2));
+        Pump();
+        ASSERT_EQ(List->SelCount(), 1);
+        std::set<TListItem*> changed;
+        int notices = 0;
+        List->OnChange = [&](TWinControl*, TListItem* item) {
+            changed.insert(item);
+            ++notices;
+        };
+        if (each.Click) PostLeftClick(List->Handle(), ItemPoint(p2));
+        if (each.SelectAll) PressKey('A', {VK_CONTROL});
+        Pump();
+        if (each.F2) PostKey(List->Handle(), VK_F2);
+        Pump();
+        const int noticesBefore = notices;
+        Pump(GetDoubleClickTime() + 300);
+        List->OnChange = nullptr;
+        // A cancelled rename changes no row once its time has come.
+        if (!each.Renaming) {
+            EXPECT_EQ(notices, noticesBefore) << "the rename selected its row alone";
+        }
+        const HWND editor = reinterpret_cast<HWND>(SendMessageA(List->Handle(), LVM_GETEDITCONTROL, 0, 0));
+        EXPECT_EQ(editor != nullptr, each.Renaming);
+        EXPECT_EQ(List->SelCount(), each.Selected);
+        if (each.Renaming) {
+            EXPECT_TRUE(List->Items()[p2]->Selected());
+            SendMessageA(List->Handle(), LVM_CANCELEDITLABEL, 0, 0);
+        }
+        // Notices for all the rows at once (no item), and for p2.
+        changed.erase(nullptr);
+        changed.erase(List->Items()[p2]);
+        EXPECT_TRUE(changed.empty()) << changed.size() << " rows noticed one by one";
     }
 }
 
