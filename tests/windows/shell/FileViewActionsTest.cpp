@@ -346,12 +346,12 @@ TEST_F(FileViewActionsTest, APlainClickOrMoveAfterSelectAllLeavesOneRowOrNone)
 }
 
 // A plain click on the row that is focused and selected begins its rename
-// once the double-click time has passed. The host's Select all (Ctrl+A)
-// before then cancels it, and every row stays selected; without it the
-// rename comes. F2 with every row selected renames the focused row alone.
-// The control would select the renamed row alone by dropping the others row
-// by row: they go at once, or not at all.
-TEST_F(FileViewActionsTest, SelectingAllAfterAClickOnTheFocusedRowCancelsItsRename)
+// once the double-click time has passed. The host's Select all (Ctrl+A), or a
+// Shift+click, before then cancels it, and the rows stay selected; without
+// them the rename comes. F2 with every row selected renames the focused row
+// alone. The control would select the renamed row alone by dropping the
+// others row by row: they go at once, or not at all.
+TEST_F(FileViewActionsTest, SelectingMoreAfterAClickOnTheFocusedRowCancelsItsRename)
 {
     Open();
     SetForegroundWindow(Form->Handle());
@@ -363,16 +363,29 @@ TEST_F(FileViewActionsTest, SelectingAllAfterAClickOnTheFocusedRowCancelsItsRena
     };
     const int count = List->Items().Count();
     const int p2 = ItemIndex("p2.html");
+    const auto selectAll = [] {
+        PressKey('A', {VK_CONTROL});
+        Pump();
+    };
     struct TCase {
         const char* What;
-        bool Click, SelectAll, F2;
+        bool Click;
+        std::function<void()> Then;
         int Selected;
         bool Renaming;
     };
     const TCase cases[] = {
-        {"a click, then Select all", true, true, false, count, false},
-        {"a click alone", true, false, false, 1, true},
-        {"Select all, then F2", false, true, true, 1, true},
+        {"a click, then Select all", true, selectAll, count, false},
+        {"a click, then a Shift+click", true,
+         [&] { PostLeftClick(List->Handle(), ItemPoint(ItemIndex("p4.html")), MK_SHIFT); }, 3, false},
+        {"a click alone", true, [] {}, 1, true},
+        {"Select all, then F2",
+         false,
+         [&] {
+             selectAll();
+             PostKey(List->Handle(), VK_F2);
+         },
+         1, true},
     };
     for (const TCase& each : cases) {
         SCOPED_TRACE(each.What);
@@ -389,9 +402,7 @@ TEST_F(FileViewActionsTest, SelectingAllAfterAClickOnTheFocusedRowCancelsItsRena
             ++notices;
         };
         if (each.Click) PostLeftClick(List->Handle(), ItemPoint(p2));
-        if (each.SelectAll) PressKey('A', {VK_CONTROL});
-        Pump();
-        if (each.F2) PostKey(List->Handle(), VK_F2);
+        each.Then();
         Pump();
         const int noticesBefore = notices;
         Pump(GetDoubleClickTime() + 300);
@@ -407,10 +418,11 @@ TEST_F(FileViewActionsTest, SelectingAllAfterAClickOnTheFocusedRowCancelsItsRena
             EXPECT_TRUE(List->Items()[p2]->Selected());
             SendMessageA(List->Handle(), LVM_CANCELEDITLABEL, 0, 0);
         }
-        // Notices for all the rows at once (no item), and for p2.
+        // Notices for many rows at once (no item), for p2, and at most for
+        // the row the focus moved to.
         changed.erase(nullptr);
         changed.erase(List->Items()[p2]);
-        EXPECT_TRUE(changed.empty()) << changed.size() << " rows noticed one by one";
+        EXPECT_LE(changed.size(), 1u) << changed.size() << " rows noticed one by one";
     }
 }
 
