@@ -18,6 +18,9 @@ struct TFileFacts {
     bool HasFindData = false;
     ULONGLONG Size = 0;
     FILETIME LastWrite{};
+    // The file-system attributes, for an item read from its folder's
+    // directory (0 for one the shell's enumeration handed out).
+    DWORD Attributes = 0;
 };
 
 class TFileItem : public TListItem {

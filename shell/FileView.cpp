@@ -148,6 +148,7 @@ void TFileView::ShowNoItems()
     Items().Clear();
     FItemsFolder.clear();
     FDirectItems = false;
+    FFolderWatch.reset();
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
 }
@@ -220,6 +221,17 @@ bool TFileView::IsFolder(TListItem* item) const
 {
     const TFileFacts* facts = FactsOf(this, item);
     return facts && facts->IsFolder;
+}
+
+bool TFileView::FactsCurrent() const
+{
+    return FDirectItems && FFolderWatch && !FFolderWatch->Changed();
+}
+
+DWORD TFileView::FileAttributes(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts ? facts->Attributes : 0;
 }
 
 std::wstring TFileView::ParsingPath(TListItem* item) const

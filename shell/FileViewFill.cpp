@@ -45,6 +45,19 @@ bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
            (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
 }
 
+// Hands the enumerator's items to `take` one a call (each list the taker's to
+// keep or free) until it has no more, or `take` answers false.
+template <typename TTake>
+void TakeEachItem(IEnumIDList* items, TTake take)
+{
+    for (;;) {
+        LPITEMIDLIST next = nullptr;
+        ULONG fetched = 0;
+        if (items->Next(1, &next, &fetched) != S_OK || !next) return;
+        if (!take(TPidl(next))) return;
+    }
+}
+
 }  // namespace
 
 void TFileView::FolderUnreadable()
@@ -69,6 +82,7 @@ void TFileView::RefreshList()
     FTotalFileSize64 = 0;
     FItemsFolder.clear();
     FDirectItems = false;
+    FFolderWatch.reset();
     if (!FShellFolder) return;
     std::wstring folderPath;
     if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
@@ -78,7 +92,12 @@ void TFileView::RefreshList()
     // its own; any other through the shell's enumeration.
     std::unique_ptr<TFolderReader> reader;
     TComPtr<IEnumIDList> items;
-    if (ReadsDirectory()) reader = std::make_unique<TFolderReader>(FItemsFolder);
+    if (ReadsDirectory()) {
+        // Watched from before the read: while nothing changes, what the
+        // read gives stays true (the main window sums the sizes by it).
+        FFolderWatch = std::make_unique<TFolderWatch>(FItemsFolder);
+        reader = std::make_unique<TFolderReader>(FItemsFolder);
+    }
     else if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
         FolderUnreadable();
         return;
@@ -131,13 +150,12 @@ void TFileView::RefreshList()
             if (overtaken()) return;
             TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Read() ? folderPath : std::wstring(),
                              listing.HasDesktopIni());
-            for (;;) {
-                LPITEMIDLIST next = nullptr;
-                ULONG fetched = 0;
-                if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-                AddItem(next, icons.Get(), separators, listing, kinds);
-                if (!letMessagesThrough()) return;
-            }
+            bool whole = true;
+            TakeEachItem(items.Get(), [&](TPidl next) {
+                AddItem(std::move(next), icons.Get(), separators, listing, kinds);
+                return whole = letMessagesThrough();
+            });
+            if (!whole) return;
             SortByName();
         }
     }
@@ -194,10 +212,10 @@ bool TFileView::ShellAgreesOnSample()
     return true;
 }
 
-void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
+void TFileView::AddItem(TPidl next, IShellIcon* icons, const TLocaleSeparators& separators,
                         const TFolderListing& listing, TItemKinds& kinds)
 {
-    TPendingItem pending{TPidl(next), {}};
+    TPendingItem pending{std::move(next), {}};
     LPCITEMIDLIST item = pending.Pidl.get();
     IShellFolder* folder = FShellFolder.Get();
     // The name in its folder, extension included: all the mask needs. Asked
@@ -359,15 +377,12 @@ bool TFileView::ShellListsEntry(const TDirectoryEntry& entry, TEntryContext& con
         // A shell that cannot enumerate the folder now lists nothing of it:
         // the entry is shown rather than lost from view.
         if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items)) || !items) return true;
-        for (;;) {
-            LPITEMIDLIST next = nullptr;
-            ULONG fetched = 0;
-            if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-            const TPidl item(next);
+        TakeEachItem(items.Get(), [&](TPidl item) {
             std::wstring name;
             if (GetWideDisplayName(FShellFolder.Get(), item.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, name))
                 context.ShellNames->insert(LastWidePart(name));
-        }
+            return true;
+        });
     }
     return context.ShellNames->count(entry.Name) != 0;
 }
@@ -417,6 +432,7 @@ void TFileView::AddEntry(const TDirectoryEntry& entry, TEntryContext& context)
     added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
     added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
     pending.Facts.HasFindData = true;
+    pending.Facts.Attributes = entry.Attributes;
     pending.Facts.Size = entry.Size;
     pending.Facts.LastWrite = AsAnItemKeepsIt(entry.LastWrite);
     FTotalFileSize += static_cast<DWORD>(entry.Size);

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include "base/SystemHandles.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -50,6 +52,21 @@ private:
     bool FHasDesktopIni = false;
     bool FRead = false;
     std::unordered_map<std::wstring, TEntry> FEntries;
+};
+
+// Tells whether anything in a folder changed since the watch began: an entry
+// made, removed or renamed, or its attributes, size or write time changed
+// (by this program or any other). What was read of the folder after the watch
+// began is the folder as it stands until then. A folder that cannot be
+// watched counts as changed.
+class TFolderWatch {
+public:
+    explicit TFolderWatch(const std::wstring& path);
+    // One call to the system.
+    bool Changed() const;
+
+private:
+    TChangeHandle FWatch;
 };
 
 // A file-system folder's directory read on a thread of its own and handed

@@ -172,6 +172,52 @@ TEST_F(FileViewTest, ItemsCarryTheirByteCountWideNameAndKind)
     EXPECT_EQ(List->WideFileName(nullptr), L"");
 }
 
+// What the list read of a folder's directory holds until anything in the
+// folder changes; the change may reach the watch a moment later.
+TEST_F(FileViewTest, FactsReadFromTheDirectoryHoldUntilTheFolderChanges)
+{
+    const auto stale = [this] {
+        for (int i = 0; i < 100; ++i, Sleep(10))
+            if (!List->FactsCurrent()) return true;
+        return false;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(const TFixtureTree&)> Change;
+    };
+    const Case cases[] = {
+        {"a file grown", [](const TFixtureTree& tree) { tree.File("a.html", 2000); }},
+        {"a file made", [](const TFixtureTree& tree) { tree.File("new.txt"); }},
+        {"a file removed", [](const TFixtureTree& tree) { DeleteFileA(tree.At("a.html").c_str()); }},
+        {"a file renamed",
+         [](const TFixtureTree& tree) { MoveFileA(tree.At("a.html").c_str(), tree.At("b.html").c_str()); }},
+        {"a file hidden", [](const TFixtureTree& tree) { SetHidden(tree.At("a.html")); }},
+        {"a write time", [](const TFixtureTree& tree) { SetLastWrite(tree.At("a.html"), 2001, 3, 4, 5, 6, 7); }},
+        {"a folder made", [](const TFixtureTree& tree) { tree.Folder("sub2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFixtureTree tree("ListFactsHold");
+        tree.File("a.html", 1000);
+        tree.Folder("sub");
+        Show(tree.Path());
+        ASSERT_EQ(List->Items().Count(), 2);
+        EXPECT_TRUE(List->FactsCurrent());
+        EXPECT_TRUE(List->FileAttributes(Item("sub")) & FILE_ATTRIBUTE_DIRECTORY);
+        EXPECT_FALSE(List->FileAttributes(Item("a.html")) & FILE_ATTRIBUTE_DIRECTORY);
+        c.Change(tree);
+        EXPECT_TRUE(stale());
+        List->RefreshList();  // read anew: the facts hold again
+        EXPECT_TRUE(List->FactsCurrent());
+        Show(tree.Path());
+    }
+    // The desktop's items come through the shell's enumeration.
+    TPidl desktop;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &PidlOut(desktop)), S_OK);
+    List->SetFolderPidl(desktop.get());
+    EXPECT_FALSE(List->FactsCurrent());
+}
+
 // A left click on a column header of the report view, posted through the
 // queue as the mouse sends it, and the queue emptied.
 void ClickHeaderWithMouse(TFileView* list, int column)
