@@ -130,9 +130,10 @@ private:
     bool ShellAgreesOnSample();
     void AddItem(TPidl item, IShellIcon* icons, const struct TLocaleSeparators& separators,
                  const class TFolderListing& listing, class TItemKinds& kinds);
-    // Whether the shown folder is a plain file-system folder whose items are
-    // its directory's entries, listed as the shell would list them.
-    bool ReadsDirectory() const;
+    // Whether the shown folder is the shell's plain file-system folder,
+    // whose items are its directory's entries (unless a desktop.ini renames
+    // them), listed as the shell would list them.
+    bool IsPlainFileSystemFolder() const;
     // The fill from the directory: its entries as the reading thread hands
     // them over, the queue's messages in between (`goOn`).
     enum class TFillEnd { Whole, Overtaken, Unreadable };

@@ -45,6 +45,11 @@ bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
            (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
 }
 
+std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
+{
+    return folder + (folder.back() == L'\\' ? L"" : L"\\") + name;
+}
+
 // Hands the enumerator's items to `take` one a call (each list the taker's to
 // keep or free) until it has no more, or `take` answers false.
 template <typename TTake>
@@ -92,13 +97,20 @@ void TFileView::RefreshList()
     // its own; any other through the shell's enumeration.
     std::unique_ptr<TFolderReader> reader;
     TComPtr<IEnumIDList> items;
-    if (ReadsDirectory()) {
+    if (IsPlainFileSystemFolder()) {
         // Watched from before the read: while nothing changes, what the
         // read gives stays true (the main window sums the sizes by it).
-        FFolderWatch = std::make_unique<TFolderWatch>(FItemsFolder);
+        auto watch = std::make_unique<TFolderWatch>(FItemsFolder);
         reader = std::make_unique<TFolderReader>(FItemsFolder);
+        // A desktop.ini can rename the folder's files: their captions are
+        // the shell's. The look for one (under Wine a search through every
+        // name of a folder that has none) is made while the reading runs.
+        if (GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) != INVALID_FILE_ATTRIBUTES)
+            reader.reset();
+        else
+            FFolderWatch = std::move(watch);
     }
-    else if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
+    if (!reader && FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
         FolderUnreadable();
         return;
     }
@@ -273,11 +285,6 @@ namespace {
 // The system's own class of plain file-system folders.
 const CLSID kFileSystemFolder = {0xF3364BA0, 0x65B9, 0x11CE, {0xA9, 0xBA, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
 
-std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
-{
-    return folder + (folder.back() == L'\\' ? L"" : L"\\") + name;
-}
-
 // An item keeps its time stamp as a DOS date and time (in two-second steps):
 // the list shows and sorts by that, as it does for the shell's items.
 FILETIME AsAnItemKeepsIt(const FILETIME& time)
@@ -301,7 +308,7 @@ TPidl ItemOfName(IShellFolder* folder, const std::wstring& name)
 
 }  // namespace
 
-bool TFileView::ReadsDirectory() const
+bool TFileView::IsPlainFileSystemFolder() const
 {
     if (PerItemFill || FItemsFolder.empty() || !FShellFolder) return false;
     // Only the shell's plain file-system folders list exactly their entries
@@ -309,10 +316,7 @@ bool TFileView::ReadsDirectory() const
     // show anything).
     const auto persist = FShellFolder.As<IPersist>(IID_IPersist);
     CLSID folderClass{};
-    if (!persist || FAILED(persist->GetClassID(&folderClass)) || !IsEqualCLSID(folderClass, kFileSystemFolder))
-        return false;
-    // A desktop.ini can rename the folder's files: their captions are the shell's.
-    return GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+    return persist && SUCCEEDED(persist->GetClassID(&folderClass)) && IsEqualCLSID(folderClass, kFileSystemFolder);
 }
 
 struct TFileView::TEntryContext {
