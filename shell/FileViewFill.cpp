@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "shell/FileItem.h"
 #include "shell/FileTexts.h"
@@ -177,12 +178,17 @@ void TFileView::RefreshList()
 namespace {
 
 // What the shell's name order is for a file-system folder's own items, told
-// from the facts alone: folders first, then names ignoring case.
-int CompareByFacts(TListItem* a, TListItem* b, LPARAM)
+// from the facts alone: folders first, then names ignoring case. `keys` holds
+// the items' name keys by their places before the sort (which moves them
+// only once it is over).
+int CompareByFacts(TListItem* a, TListItem* b, LPARAM keys)
 {
     const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
     const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
-    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1) : CompareFileNames(x.WideName, y.WideName);
+    const auto& key = *reinterpret_cast<const std::vector<TNameKey>*>(keys);
+    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1)
+                                               : CompareKeyedNames(x.WideName, key[static_cast<std::size_t>(a->Index())],
+                                                                   y.WideName, key[static_cast<std::size_t>(b->Index())]);
     return order * SortDirections[0];
 }
 
@@ -195,7 +201,14 @@ void TFileView::SortByName()
     // facts give its order as a rule; the shell then checks each pair of
     // neighbours, and sorts itself wherever its order is another.
     const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
-    CustomSort(&CompareByFacts, 0);
+    {
+        // Each name is compared some seventeen times: its first characters
+        // are folded once, into a key.
+        std::vector<TNameKey> keys;
+        keys.reserve(static_cast<std::size_t>(Items().Count()));
+        for (int i = 0; i < Items().Count(); ++i) keys.push_back(NameKeyOf(static_cast<TFileItem*>(Items()[i])->Facts.WideName));
+        CustomSort(&CompareByFacts, reinterpret_cast<LPARAM>(&keys));
+    }
     // Items read from a directory have no lists to check every pair with:
     // the shell checks the first pairs and pairs spread over the list (a
     // shell that orders numbers by value differs from the rule within the

@@ -279,19 +279,27 @@ TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
 // (under Wine the real one) of the names as the ANSI code page holds them, for
 // every pair: dots before digits before letters, case ignored, a name before
 // its longer ones, and the names it leaves to the locale (hyphens,
-// apostrophes, underscores, other scripts, names the code page lacks).
+// apostrophes, underscores, other scripts, names the code page lacks). The
+// same through the names' keys (sixteen characters): names that differ
+// within them, on either side of the sixteenth, or only after it.
 TEST(FileNameOrderTest, AgreesWithTheLocaleForEveryPair)
 {
     const std::vector<std::wstring> names{
         L"page1.html", L"page10.html", L"Page2.HTML", L"page.html", L"page", L"PAGE", L"a", L"a.b", L"ab", L"a0",
         L"a.", L"A1b", L"z9.9", L"", L"a-b", L"a'b", L"a_b", L"a b", L"a-", L"ab-", L"\u8868\u793a.html",
-        L"caf\u00e9.html", L"cafe.html", L"\ud55c.htm", L"?.htm", L"\uff21.html", L"10", L"9", L".html", L"..a", L"a~"};
+        L"caf\u00e9.html", L"cafe.html", L"\ud55c.htm", L"?.htm", L"\uff21.html", L"10", L"9", L".html", L"..a", L"a~",
+        L"page1234567.htm", L"page12345678.htm", L"PAGE12345678.HTM", L"page12345678.htm.", L"page12345678.htma",
+        L"page12345678.htm-", L"page12345678.htm-a", L"page12345678.ht-", L"page12345678.htmb", L"page1234567-.htm",
+        L"page12345678.htmlz", L"page12345678.html-"};
     const auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
     for (const std::wstring& a : names)
-        for (const std::wstring& b : names)
-            EXPECT_EQ(sign(CompareFileNames(a, b)),
-                      sign(lstrcmpiA(ViewText(a.c_str(), true).c_str(), ViewText(b.c_str(), true).c_str())))
+        for (const std::wstring& b : names) {
+            const int locale = sign(lstrcmpiA(ViewText(a.c_str(), true).c_str(), ViewText(b.c_str(), true).c_str()));
+            EXPECT_EQ(sign(CompareFileNames(a, b)), locale)
                 << ViewText(a.c_str(), true) << " against " << ViewText(b.c_str(), true);
+            EXPECT_EQ(sign(CompareKeyedNames(a, NameKeyOf(a), b, NameKeyOf(b))), locale)
+                << "keyed: " << ViewText(a.c_str(), true) << " against " << ViewText(b.c_str(), true);
+        }
 }
 
 TEST_F(FileViewTest, ShortcutsCarryOverlayTwoAndJapaneseNamesSurvive)
