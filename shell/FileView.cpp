@@ -129,6 +129,13 @@ void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
         ShowNoItems();
         return;
     }
+    // A file-system folder's directory read begins before the bind, which
+    // takes as long as a look through all its names.
+    std::unique_ptr<TWatchedRead> early;
+    if (!IsLoading() && !PerItemFill && !IsEmptyPidl(FFolderPidl.get())) {
+        const std::wstring path = FolderParsingPath();
+        if (IsFileSystemPath(path)) early = std::make_unique<TWatchedRead>(path);
+    }
     if (FAILED(DesktopFolder->BindToObject(FFolderPidl.get(), nullptr, IID_IShellFolder,
                                              reinterpret_cast<void**>(&FShellFolder))) ||
         !FShellFolder) {
@@ -139,7 +146,7 @@ void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
         if (IsEmptyPidl(FFolderPidl.get())) SHGetDesktopFolder(&FShellFolder);
     }
     if (!FShellFolder) ShowNoItems();
-    else if (!IsLoading()) RefreshList();
+    else if (!IsLoading()) Fill(std::move(early));
 }
 
 void TFileView::ShowNoItems()

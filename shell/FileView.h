@@ -23,6 +23,7 @@
 
 class TFolderView;
 class TFolderWatch;
+struct TWatchedRead;
 class TContextMenuEx;
 class TDropSourceEx;
 
@@ -121,6 +122,11 @@ protected:
 
 private:
     friend class TFolderView;
+    // RefreshList, with the directory read SetFolderPidl began, if any, before
+    // it bound the folder (under Wine the shell's bind of a big folder looks
+    // through all its names): taken when the folder is read from its
+    // directory, else dropped.
+    void Fill(std::unique_ptr<TWatchedRead> early);
     void BeginRefresh();
     void EndRefresh();
     // Name order through the shown folder, times SortDirections[0].

@@ -83,6 +83,11 @@ void TFileView::FolderUnreadable()
 
 void TFileView::RefreshList()
 {
+    Fill(nullptr);
+}
+
+void TFileView::Fill(std::unique_ptr<TWatchedRead> early)
+{
     const unsigned fill = ++FFills;
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
@@ -101,16 +106,17 @@ void TFileView::RefreshList()
     if (IsPlainFileSystemFolder()) {
         // Watched from before the read: while nothing changes, what the
         // read gives stays true (the main window sums the sizes by it).
-        auto watch = std::make_unique<TFolderWatch>(FItemsFolder);
-        reader = std::make_unique<TFolderReader>(FItemsFolder);
+        if (!early || early->Folder != FItemsFolder) early = std::make_unique<TWatchedRead>(FItemsFolder);
         // A desktop.ini can rename the folder's files: their captions are
         // the shell's. The look for one (under Wine a search through every
         // name of a folder that has none) is made while the reading runs.
-        if (GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) != INVALID_FILE_ATTRIBUTES)
-            reader.reset();
-        else
-            FFolderWatch = std::move(watch);
+        if (GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) == INVALID_FILE_ATTRIBUTES) {
+            FFolderWatch = std::make_unique<TFolderWatch>(std::move(early->Watch));
+            reader = std::move(early->Reader);
+        }
     }
+    // A read begun for a folder listed otherwise ends here.
+    early.reset();
     if (!reader && FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
         FolderUnreadable();
         return;

@@ -112,3 +112,15 @@ private:
     std::atomic<bool> FStop{false};
     std::thread FThread;
 };
+
+// A folder's directory read with a watch begun before it: while the watch
+// sees no change, what the read gave is the folder as it stands.
+struct TWatchedRead {
+    explicit TWatchedRead(const std::wstring& folder)
+        : Folder(folder), Watch(folder), Reader(std::make_unique<TFolderReader>(folder))
+    {
+    }
+    std::wstring Folder;
+    TFolderWatch Watch;
+    std::unique_ptr<TFolderReader> Reader;
+};
