@@ -142,8 +142,9 @@ private:
     bool IsPlainFileSystemFolder() const;
     // The fill from the directory: its entries as the reading thread hands
     // them over, the queue's messages in between (`goOn`).
-    enum class TFillEnd { Whole, Overtaken, Unreadable };
-    TFillEnd FillFromDirectory(class TFolderReader& reader, const std::function<bool()>& goOn, IShellIcon* icons,
+    // ForTheShell: the folder holds a desktop.ini, and no item was added.
+    enum class TFillEnd { Whole, Overtaken, Unreadable, ForTheShell };
+    TFillEnd FillFromDirectory(TWatchedRead& read, const std::function<bool()>& goOn, IShellIcon* icons,
                                const struct TLocaleSeparators& separators);
     struct TEntryContext;
     void AddEntry(const struct TDirectoryEntry& entry, TEntryContext& context);

@@ -46,11 +46,6 @@ bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
            (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
 }
 
-std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
-{
-    return folder + (folder.back() == L'\\' ? L"" : L"\\") + name;
-}
-
 // Hands the enumerator's items to `take` one a call (each list the taker's to
 // keep or free) until it has no more, or `take` answers false.
 template <typename TTake>
@@ -100,24 +95,16 @@ void TFileView::Fill(std::unique_ptr<TWatchedRead> early)
     // The desktop also shows items of other folders (the public desktop's).
     if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
     // A plain file-system folder is read from its directory on a thread of
-    // its own; any other through the shell's enumeration.
-    std::unique_ptr<TFolderReader> reader;
-    TComPtr<IEnumIDList> items;
+    // its own (watched from before the read: while nothing changes, what the
+    // read gives stays true); any other through the shell's enumeration.
     if (IsPlainFileSystemFolder()) {
-        // Watched from before the read: while nothing changes, what the
-        // read gives stays true (the main window sums the sizes by it).
         if (!early || early->Folder != FItemsFolder) early = std::make_unique<TWatchedRead>(FItemsFolder);
-        // A desktop.ini can rename the folder's files: their captions are
-        // the shell's. The look for one (under Wine a search through every
-        // name of a folder that has none) is made while the reading runs.
-        if (GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) == INVALID_FILE_ATTRIBUTES) {
-            FFolderWatch = std::make_unique<TFolderWatch>(std::move(early->Watch));
-            reader = std::move(early->Reader);
-        }
+    } else {
+        // A read begun for a folder listed otherwise ends here.
+        early.reset();
     }
-    // A read begun for a folder listed otherwise ends here.
-    early.reset();
-    if (!reader && FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
+    TComPtr<IEnumIDList> items;
+    if (!early && FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
         FolderUnreadable();
         return;
     }
@@ -158,10 +145,17 @@ void TFileView::Fill(std::unique_ptr<TWatchedRead> early)
         } refresh(*this, alive);
         auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
         const TLocaleSeparators separators = TLocaleSeparators::User();
-        if (reader) {
+        if (early) {
             FDirectItems = true;
-            end = FillFromDirectory(*reader, letMessagesThrough, icons.Get(), separators);
-        } else {
+            end = FillFromDirectory(*early, letMessagesThrough, icons.Get(), separators);
+        }
+        // A folder whose desktop.ini can rename its files: their captions are the shell's.
+        if (end == TFillEnd::ForTheShell) {
+            FDirectItems = false;
+            early.reset();
+            if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) end = TFillEnd::Unreadable;
+        }
+        if (!early && end != TFillEnd::Unreadable) {
             // A shell that reports success without an enumerator has nothing to list.
             if (!items) return;
             const TComPtr<IShellFolder> shown = FShellFolder;
@@ -366,9 +360,18 @@ struct TFileView::TEntryContext {
     }
 };
 
-TFileView::TFillEnd TFileView::FillFromDirectory(TFolderReader& reader, const std::function<bool()>& goOn,
+TFileView::TFillEnd TFileView::FillFromDirectory(TWatchedRead& read, const std::function<bool()>& goOn,
                                                  IShellIcon* icons, const TLocaleSeparators& separators)
 {
+    // No entry becomes an item before the look for a desktop.ini has found none.
+    for (;;) {
+        if (!goOn()) return TFillEnd::Overtaken;
+        if (read.HasDesktopIni.wait_for(std::chrono::milliseconds(kMessageTurnMs / 2)) == std::future_status::ready)
+            break;
+    }
+    if (read.HasDesktopIni.get()) return TFillEnd::ForTheShell;
+    FFolderWatch = std::make_unique<TFolderWatch>(std::move(read.Watch));
+    TFolderReader& reader = *read.Reader;
     TEntryContext context{TItemKinds(FShellFolder.Get(), FFolderPidl.get(), FItemsFolder, false), icons, separators,
                           {}, ~ULONGLONG{0}, {}, nullptr};
     std::vector<TDirectoryEntry> entries;

@@ -134,3 +134,16 @@ bool TFolderReader::Take(std::vector<TEntry>& entries)
     if (!FOver) ResetEvent(FReady.get());
     return !entries.empty() || !FOver;
 }
+
+TWatchedRead::TWatchedRead(const std::wstring& folder)
+    : Folder(folder),
+      Watch(folder),
+      HasDesktopIni(std::async(std::launch::async,
+                               [folder] {
+                                   const std::wstring ini =
+                                       folder + (folder.back() == L'\\' ? L"" : L"\\") + L"desktop.ini";
+                                   return GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES;
+                               })),
+      Reader(std::make_unique<TFolderReader>(folder))
+{
+}

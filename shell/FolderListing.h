@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -114,13 +115,14 @@ private:
 };
 
 // A folder's directory read with a watch begun before it: while the watch
-// sees no change, what the read gave is the folder as it stands.
+// sees no change, what the read gave is the folder as it stands. Beside the
+// read, a thread of its own looks for the folder's desktop.ini (under Wine a
+// search through every name of a folder that has none).
 struct TWatchedRead {
-    explicit TWatchedRead(const std::wstring& folder)
-        : Folder(folder), Watch(folder), Reader(std::make_unique<TFolderReader>(folder))
-    {
-    }
+    explicit TWatchedRead(const std::wstring& folder);
     std::wstring Folder;
     TFolderWatch Watch;
+    // Whether the folder holds a desktop.ini (its files' captions are then the shell's).
+    std::future<bool> HasDesktopIni;
     std::unique_ptr<TFolderReader> Reader;
 };

@@ -143,7 +143,8 @@ int SelectAll(int pages, int rounds, const std::string& given)
             clicker.join();
             // A Ctrl+click on one row then: its selection dropped, and the
             // status bar's refresh that follows.
-            TListItem* second = window.FileView->Items()[1];
+            TListItems& rows = window.FileView->Items();
+            TListItem* second = rows[rows.Count() - 1];  // a page (the folders come first)
             const double ctrlClick = Seconds([&] {
                 second->SetSelected(false);
                 Application->ProcessMessages();
