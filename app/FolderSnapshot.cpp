@@ -2,17 +2,9 @@
 
 #include <functional>
 
-#include "conversion/Util.h"
+#include "base/SystemHandles.h"
 
 namespace {
-
-struct TSearch {
-    HANDLE Handle;
-    ~TSearch()
-    {
-        if (Handle != INVALID_HANDLE_VALUE) FindClose(Handle);
-    }
-};
 
 std::size_t HashOf(std::wstring_view name)
 {
@@ -25,15 +17,8 @@ TFolderSnapshot::TFolderSnapshot(const std::wstring& folder) : FFolder(folder)
 {
     if (folder.empty()) return;
     WIN32_FIND_DATAW find;
-    // The basic level leaves out the short names, which Wine makes up for
-    // every entry; a large fetch takes the entries in fewer calls.
-    // (A system without either takes the plain search.)
-    const std::wstring pattern = JoinFolderFile(folder, L"*");
-    TSearch search{FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &find, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH)};
-    if (search.Handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
-        search.Handle = FindFirstFileW(pattern.c_str(), &find);
-    if (search.Handle == INVALID_HANDLE_VALUE) return;
+    const TFindHandle search = FindFolderEntries(folder, find);
+    if (!search) return;
     do {
         const std::size_t length = wcsnlen(find.cFileName, MAX_PATH);
         TListed listed;
@@ -43,7 +28,7 @@ TFolderSnapshot::TFolderSnapshot(const std::wstring& folder) : FFolder(folder)
         listed.NameLength = static_cast<std::uint32_t>(length);
         FNames.append(find.cFileName, length);
         FListed.push_back(listed);
-    } while (FindNextFileW(search.Handle, &find));
+    } while (FindNextFileW(search.Get(), &find));
     Index();
 }
 

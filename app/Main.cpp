@@ -405,7 +405,11 @@ const TFolderSnapshot::TEntry* TMainDlg::ListedEntry(const TFolderSnapshot& entr
 
 void TMainDlg::SelectAllFiles()
 {
-    auto entries = std::make_unique<TFolderSnapshot>(ListFolder());
+    // While the list's own read of its folder still holds (nothing in the
+    // folder changed since), its items' facts tell the folders; else the
+    // folder is listed now.
+    const bool current = FileView->FactsCurrent();
+    auto entries = current ? nullptr : std::make_unique<TFolderSnapshot>(ListFolder());
     TListItems& items = FileView->Items();
     // The folders that stay as they are: every row is selected in one
     // message, and these are taken out again.
@@ -413,9 +417,14 @@ void TMainDlg::SelectAllFiles()
     std::wstring path;
     for (int i = 0; i < items.Count(); ++i) {
         TListItem* item = items[i];
-        // A name the folder's listing does not hold is asked of the file system itself.
-        const TFolderSnapshot::TEntry* entry = ListedEntry(*entries, item, path);
-        const bool isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(path);
+        bool isFolder;
+        if (current) {
+            isFolder = (FileView->FileAttributes(item) & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        } else {
+            // A name the folder's listing does not hold is asked of the file system itself.
+            const TFolderSnapshot::TEntry* entry = ListedEntry(*entries, item, path);
+            isFolder = entry ? (entry->Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 : IsFolderPath(path);
+        }
         if (isFolder && !item->Selected()) folders.push_back(item);
     }
     // One repaint at the end instead of one invalidation per selected item.
@@ -590,11 +599,19 @@ std::string TMainDlg::GetSelectedSizeText()
 std::string TMainDlg::SelectedSizeText(std::unique_ptr<TFolderSnapshot> entries)
 {
     // A 64-bit sum: selections of 2 GiB and more show their true size.
+    long long sum = 0;
+    // The sizes as the list read them, while they still hold: nothing in
+    // the folder changed since.
+    if (FileView->FactsCurrent()) {
+        for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item))
+            if (!(FileView->FileAttributes(item) & FILE_ATTRIBUTE_DIRECTORY))
+                sum += static_cast<long long>(FileView->FileSize(item));
+        return SizeToStr(sum);
+    }
     const std::wstring folder = ListFolder();
     if (entries && entries->Folder() != folder) entries.reset();
     // Many items: one listing of the folder instead of two calls per item.
     if (!entries && FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
-    long long sum = 0;
     std::wstring path;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
         const TFolderSnapshot::TEntry* entry = nullptr;

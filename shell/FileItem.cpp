@@ -47,6 +47,32 @@ int CompareFileNames(const std::wstring& a, const std::wstring& b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
+TNameKey NameKeyOf(const std::wstring& name)
+{
+    TNameKey key;
+    key.Plain = true;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        if (!IsPlainNameCharacter(c)) {
+            key.Plain = false;
+            break;
+        }
+        if (i >= 16) continue;
+        std::uint64_t& word = i < 8 ? key.First : key.Second;
+        word |= static_cast<std::uint64_t>(Folded(c)) << (8 * (7 - i % 8));
+    }
+    return key;
+}
+
+int CompareKeyedNames(const std::wstring& a, const TNameKey& aKey, const std::wstring& b, const TNameKey& bKey)
+{
+    if (aKey.Plain && bKey.Plain) {
+        if (aKey.First != bKey.First) return aKey.First < bKey.First ? -1 : 1;
+        if (aKey.Second != bKey.Second) return aKey.Second < bKey.Second ? -1 : 1;
+    }
+    return CompareFileNames(a, b);
+}
+
 namespace {
 
 template <typename T>

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 #include "vcl/ListView.h"
@@ -18,6 +19,9 @@ struct TFileFacts {
     bool HasFindData = false;
     ULONGLONG Size = 0;
     FILETIME LastWrite{};
+    // The file-system attributes, for an item read from its folder's
+    // directory (0 for one the shell's enumeration handed out).
+    DWORD Attributes = 0;
 };
 
 class TFileItem : public TListItem {
@@ -36,6 +40,19 @@ std::wstring LastWidePart(const std::wstring& parsingName);
 // here without the locale's tables (a name sort of a hundred thousand items
 // makes nearly two million comparisons); any other through lstrcmpiA.
 int CompareFileNames(const std::wstring& a, const std::wstring& b);
+
+// A name's first sixteen characters, folded as CompareFileNames folds them,
+// packed so that keys order as their names do: for sorts that compare each
+// name many times. Keys decide between names wholly of plain characters
+// (ASCII letters, digits, dots) where they differ; CompareKeyedNames leaves
+// every other pair to CompareFileNames.
+struct TNameKey {
+    std::uint64_t First = 0;   // characters 0 to 7, the first in the top byte; 0 past the end
+    std::uint64_t Second = 0;  // characters 8 to 15
+    bool Plain = false;        // every character of the name is a plain one
+};
+TNameKey NameKeyOf(const std::wstring& name);
+int CompareKeyedNames(const std::wstring& a, const TNameKey& aKey, const std::wstring& b, const TNameKey& bKey);
 
 // The orders of the size and date columns: by byte count and by time stamp.
 // An item that shows no size (a folder, or no find data) or no date sorts

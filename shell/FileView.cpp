@@ -129,6 +129,13 @@ void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
         ShowNoItems();
         return;
     }
+    // A file-system folder's directory read begins before the bind, which
+    // takes as long as a look through all its names.
+    std::unique_ptr<TWatchedRead> early;
+    if (!IsLoading() && !PerItemFill && !IsEmptyPidl(FFolderPidl.get())) {
+        const std::wstring path = FolderParsingPath();
+        if (IsFileSystemPath(path)) early = std::make_unique<TWatchedRead>(path);
+    }
     if (FAILED(DesktopFolder->BindToObject(FFolderPidl.get(), nullptr, IID_IShellFolder,
                                              reinterpret_cast<void**>(&FShellFolder))) ||
         !FShellFolder) {
@@ -139,7 +146,7 @@ void TFileView::SetFolderPidl(LPCITEMIDLIST pidl)
         if (IsEmptyPidl(FFolderPidl.get())) SHGetDesktopFolder(&FShellFolder);
     }
     if (!FShellFolder) ShowNoItems();
-    else if (!IsLoading()) RefreshList();
+    else if (!IsLoading()) Fill(std::move(early));
 }
 
 void TFileView::ShowNoItems()
@@ -148,6 +155,7 @@ void TFileView::ShowNoItems()
     Items().Clear();
     FItemsFolder.clear();
     FDirectItems = false;
+    FFolderWatch.reset();
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
 }
@@ -220,6 +228,17 @@ bool TFileView::IsFolder(TListItem* item) const
 {
     const TFileFacts* facts = FactsOf(this, item);
     return facts && facts->IsFolder;
+}
+
+bool TFileView::FactsCurrent() const
+{
+    return FDirectItems && FFolderWatch && !FFolderWatch->Changed();
+}
+
+DWORD TFileView::FileAttributes(TListItem* item) const
+{
+    const TFileFacts* facts = FactsOf(this, item);
+    return facts ? facts->Attributes : 0;
 }
 
 std::wstring TFileView::ParsingPath(TListItem* item) const

@@ -22,6 +22,8 @@
 #include "vcl/StringList.h"
 
 class TFolderView;
+class TFolderWatch;
+struct TWatchedRead;
 class TContextMenuEx;
 class TDropSourceEx;
 
@@ -77,6 +79,14 @@ public:
     ULONGLONG FileSize(TListItem* item) const;
     std::wstring WideFileName(TListItem* item) const;
     bool IsFolder(TListItem* item) const;
+    // Whether what the list read of its items (names, kinds, sizes) is still
+    // what the file system holds: the items came from the folder's directory,
+    // and nothing in the folder has changed since the read began. One call
+    // to the system each time.
+    bool FactsCurrent() const;
+    // The item's file-system attributes as the folder's directory gave them
+    // (0 for an item the shell's enumeration handed out).
+    DWORD FileAttributes(TListItem* item) const;
     // The item's full parsing name in UTF-16: the path of the file itself,
     // wherever the shown folder gathered it from (the desktop also shows the
     // public desktop's items; those are asked of the shell), and whatever the
@@ -112,6 +122,11 @@ protected:
 
 private:
     friend class TFolderView;
+    // RefreshList, with the directory read SetFolderPidl began, if any, before
+    // it bound the folder (under Wine the shell's bind of a big folder looks
+    // through all its names): taken when the folder is read from its
+    // directory, else dropped.
+    void Fill(std::unique_ptr<TWatchedRead> early);
     void BeginRefresh();
     void EndRefresh();
     // Name order through the shown folder, times SortDirections[0].
@@ -119,15 +134,17 @@ private:
     // Whether the shell's name order agrees with the facts' on a sample of
     // neighbouring pairs of the list.
     bool ShellAgreesOnSample();
-    void AddItem(LPITEMIDLIST item, IShellIcon* icons, const struct TLocaleSeparators& separators,
+    void AddItem(TPidl item, IShellIcon* icons, const struct TLocaleSeparators& separators,
                  const class TFolderListing& listing, class TItemKinds& kinds);
-    // Whether the shown folder is a plain file-system folder whose items are
-    // its directory's entries, listed as the shell would list them.
-    bool ReadsDirectory() const;
+    // Whether the shown folder is the shell's plain file-system folder,
+    // whose items are its directory's entries (unless a desktop.ini renames
+    // them), listed as the shell would list them.
+    bool IsPlainFileSystemFolder() const;
     // The fill from the directory: its entries as the reading thread hands
     // them over, the queue's messages in between (`goOn`).
-    enum class TFillEnd { Whole, Overtaken, Unreadable };
-    TFillEnd FillFromDirectory(class TFolderReader& reader, const std::function<bool()>& goOn, IShellIcon* icons,
+    // ForTheShell: the folder holds a desktop.ini, and no item was added.
+    enum class TFillEnd { Whole, Overtaken, Unreadable, ForTheShell };
+    TFillEnd FillFromDirectory(TWatchedRead& read, const std::function<bool()>& goOn, IShellIcon* icons,
                                const struct TLocaleSeparators& separators);
     struct TEntryContext;
     void AddEntry(const struct TDirectoryEntry& entry, TEntryContext& context);
@@ -182,6 +199,8 @@ private:
     // The items were read from the folder's directory: their lists are made
     // when needed, and their name order is their facts'.
     bool FDirectItems = false;
+    // Watches the folder read from its directory, from before the read.
+    std::unique_ptr<TFolderWatch> FFolderWatch;
     // Counts SetFolderPidl calls: tells whether going back to the tree's
     // previous folder reached this list.
     unsigned FFolderChanges = 0;

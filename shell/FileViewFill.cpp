@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <unordered_set>
+#include <vector>
 
 #include "shell/FileItem.h"
 #include "shell/FileTexts.h"
@@ -45,6 +46,19 @@ bool ItemMayLackFacts(const WIN32_FIND_DATAW& entry)
            (entry.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0;
 }
 
+// Hands the enumerator's items to `take` one a call (each list the taker's to
+// keep or free) until it has no more, or `take` answers false.
+template <typename TTake>
+void TakeEachItem(IEnumIDList* items, TTake take)
+{
+    for (;;) {
+        LPITEMIDLIST next = nullptr;
+        ULONG fetched = 0;
+        if (items->Next(1, &next, &fetched) != S_OK || !next) return;
+        if (!take(TPidl(next))) return;
+    }
+}
+
 }  // namespace
 
 void TFileView::FolderUnreadable()
@@ -64,22 +78,33 @@ void TFileView::FolderUnreadable()
 
 void TFileView::RefreshList()
 {
+    Fill(nullptr);
+}
+
+void TFileView::Fill(std::unique_ptr<TWatchedRead> early)
+{
     const unsigned fill = ++FFills;
     FTotalFileSize = 0;
     FTotalFileSize64 = 0;
     FItemsFolder.clear();
     FDirectItems = false;
+    FFolderWatch.reset();
     if (!FShellFolder) return;
     std::wstring folderPath;
     if (DesktopFolder) GetWideDisplayName(DesktopFolder.Get(), FFolderPidl.get(), SHGDN_FORPARSING, folderPath);
     // The desktop also shows items of other folders (the public desktop's).
     if (!IsEmptyPidl(FFolderPidl.get()) && IsFileSystemPath(folderPath)) FItemsFolder = folderPath;
     // A plain file-system folder is read from its directory on a thread of
-    // its own; any other through the shell's enumeration.
-    std::unique_ptr<TFolderReader> reader;
+    // its own (watched from before the read: while nothing changes, what the
+    // read gives stays true); any other through the shell's enumeration.
+    if (IsPlainFileSystemFolder()) {
+        if (!early || early->Folder != FItemsFolder) early = std::make_unique<TWatchedRead>(FItemsFolder);
+    } else {
+        // A read begun for a folder listed otherwise ends here.
+        early.reset();
+    }
     TComPtr<IEnumIDList> items;
-    if (ReadsDirectory()) reader = std::make_unique<TFolderReader>(FItemsFolder);
-    else if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
+    if (!early && FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) {
         FolderUnreadable();
         return;
     }
@@ -120,10 +145,17 @@ void TFileView::RefreshList()
         } refresh(*this, alive);
         auto icons = FShellFolder.As<IShellIcon>(IID_IShellIcon);
         const TLocaleSeparators separators = TLocaleSeparators::User();
-        if (reader) {
+        if (early) {
             FDirectItems = true;
-            end = FillFromDirectory(*reader, letMessagesThrough, icons.Get(), separators);
-        } else {
+            end = FillFromDirectory(*early, letMessagesThrough, icons.Get(), separators);
+        }
+        // A folder whose desktop.ini can rename its files: their captions are the shell's.
+        if (end == TFillEnd::ForTheShell) {
+            FDirectItems = false;
+            early.reset();
+            if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items))) end = TFillEnd::Unreadable;
+        }
+        if (!early && end != TFillEnd::Unreadable) {
             // A shell that reports success without an enumerator has nothing to list.
             if (!items) return;
             const TComPtr<IShellFolder> shown = FShellFolder;
@@ -131,13 +163,12 @@ void TFileView::RefreshList()
             if (overtaken()) return;
             TItemKinds kinds(shown.Get(), FFolderPidl.get(), listing.Read() ? folderPath : std::wstring(),
                              listing.HasDesktopIni());
-            for (;;) {
-                LPITEMIDLIST next = nullptr;
-                ULONG fetched = 0;
-                if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-                AddItem(next, icons.Get(), separators, listing, kinds);
-                if (!letMessagesThrough()) return;
-            }
+            bool whole = true;
+            TakeEachItem(items.Get(), [&](TPidl next) {
+                AddItem(std::move(next), icons.Get(), separators, listing, kinds);
+                return whole = letMessagesThrough();
+            });
+            if (!whole) return;
             SortByName();
         }
     }
@@ -147,12 +178,17 @@ void TFileView::RefreshList()
 namespace {
 
 // What the shell's name order is for a file-system folder's own items, told
-// from the facts alone: folders first, then names ignoring case.
-int CompareByFacts(TListItem* a, TListItem* b, LPARAM)
+// from the facts alone: folders first, then names ignoring case. `keys` holds
+// the items' name keys by their places before the sort (which moves them
+// only once it is over).
+int CompareByFacts(TListItem* a, TListItem* b, LPARAM keys)
 {
     const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
     const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
-    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1) : CompareFileNames(x.WideName, y.WideName);
+    const auto& key = *reinterpret_cast<const std::vector<TNameKey>*>(keys);
+    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1)
+                                               : CompareKeyedNames(x.WideName, key[static_cast<std::size_t>(a->Index())],
+                                                                   y.WideName, key[static_cast<std::size_t>(b->Index())]);
     return order * SortDirections[0];
 }
 
@@ -165,7 +201,14 @@ void TFileView::SortByName()
     // facts give its order as a rule; the shell then checks each pair of
     // neighbours, and sorts itself wherever its order is another.
     const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
-    CustomSort(&CompareByFacts, 0);
+    {
+        // Each name is compared some seventeen times: its first characters
+        // are folded once, into a key.
+        std::vector<TNameKey> keys;
+        keys.reserve(static_cast<std::size_t>(Items().Count()));
+        for (int i = 0; i < Items().Count(); ++i) keys.push_back(NameKeyOf(static_cast<TFileItem*>(Items()[i])->Facts.WideName));
+        CustomSort(&CompareByFacts, reinterpret_cast<LPARAM>(&keys));
+    }
     // Items read from a directory have no lists to check every pair with:
     // the shell checks the first pairs and pairs spread over the list (a
     // shell that orders numbers by value differs from the rule within the
@@ -194,10 +237,10 @@ bool TFileView::ShellAgreesOnSample()
     return true;
 }
 
-void TFileView::AddItem(LPITEMIDLIST next, IShellIcon* icons, const TLocaleSeparators& separators,
+void TFileView::AddItem(TPidl next, IShellIcon* icons, const TLocaleSeparators& separators,
                         const TFolderListing& listing, TItemKinds& kinds)
 {
-    TPendingItem pending{TPidl(next), {}};
+    TPendingItem pending{std::move(next), {}};
     LPCITEMIDLIST item = pending.Pidl.get();
     IShellFolder* folder = FShellFolder.Get();
     // The name in its folder, extension included: all the mask needs. Asked
@@ -255,11 +298,6 @@ namespace {
 // The system's own class of plain file-system folders.
 const CLSID kFileSystemFolder = {0xF3364BA0, 0x65B9, 0x11CE, {0xA9, 0xBA, 0x00, 0xAA, 0x00, 0x4A, 0xE8, 0x37}};
 
-std::wstring InFolder(const std::wstring& folder, const std::wstring& name)
-{
-    return folder + (folder.back() == L'\\' ? L"" : L"\\") + name;
-}
-
 // An item keeps its time stamp as a DOS date and time (in two-second steps):
 // the list shows and sorts by that, as it does for the shell's items.
 FILETIME AsAnItemKeepsIt(const FILETIME& time)
@@ -283,7 +321,7 @@ TPidl ItemOfName(IShellFolder* folder, const std::wstring& name)
 
 }  // namespace
 
-bool TFileView::ReadsDirectory() const
+bool TFileView::IsPlainFileSystemFolder() const
 {
     if (PerItemFill || FItemsFolder.empty() || !FShellFolder) return false;
     // Only the shell's plain file-system folders list exactly their entries
@@ -291,10 +329,7 @@ bool TFileView::ReadsDirectory() const
     // show anything).
     const auto persist = FShellFolder.As<IPersist>(IID_IPersist);
     CLSID folderClass{};
-    if (!persist || FAILED(persist->GetClassID(&folderClass)) || !IsEqualCLSID(folderClass, kFileSystemFolder))
-        return false;
-    // A desktop.ini can rename the folder's files: their captions are the shell's.
-    return GetFileAttributesW(InFolder(FItemsFolder, L"desktop.ini").c_str()) == INVALID_FILE_ATTRIBUTES;
+    return persist && SUCCEEDED(persist->GetClassID(&folderClass)) && IsEqualCLSID(folderClass, kFileSystemFolder);
 }
 
 struct TFileView::TEntryContext {
@@ -325,9 +360,18 @@ struct TFileView::TEntryContext {
     }
 };
 
-TFileView::TFillEnd TFileView::FillFromDirectory(TFolderReader& reader, const std::function<bool()>& goOn,
+TFileView::TFillEnd TFileView::FillFromDirectory(TWatchedRead& read, const std::function<bool()>& goOn,
                                                  IShellIcon* icons, const TLocaleSeparators& separators)
 {
+    // No entry becomes an item before the look for a desktop.ini has found none.
+    for (;;) {
+        if (!goOn()) return TFillEnd::Overtaken;
+        if (read.HasDesktopIni.wait_for(std::chrono::milliseconds(kMessageTurnMs / 2)) == std::future_status::ready)
+            break;
+    }
+    if (read.HasDesktopIni.get()) return TFillEnd::ForTheShell;
+    FFolderWatch = std::make_unique<TFolderWatch>(std::move(read.Watch));
+    TFolderReader& reader = *read.Reader;
     TEntryContext context{TItemKinds(FShellFolder.Get(), FFolderPidl.get(), FItemsFolder, false), icons, separators,
                           {}, ~ULONGLONG{0}, {}, nullptr};
     std::vector<TDirectoryEntry> entries;
@@ -359,15 +403,12 @@ bool TFileView::ShellListsEntry(const TDirectoryEntry& entry, TEntryContext& con
         // A shell that cannot enumerate the folder now lists nothing of it:
         // the entry is shown rather than lost from view.
         if (FAILED(FShellFolder->EnumObjects(Handle(), kListedItems, &items)) || !items) return true;
-        for (;;) {
-            LPITEMIDLIST next = nullptr;
-            ULONG fetched = 0;
-            if (items->Next(1, &next, &fetched) != S_OK || !next) break;
-            const TPidl item(next);
+        TakeEachItem(items.Get(), [&](TPidl item) {
             std::wstring name;
             if (GetWideDisplayName(FShellFolder.Get(), item.get(), SHGDN_INFOLDER | SHGDN_FORPARSING, name))
                 context.ShellNames->insert(LastWidePart(name));
-        }
+            return true;
+        });
     }
     return context.ShellNames->count(entry.Name) != 0;
 }
@@ -417,6 +458,7 @@ void TFileView::AddEntry(const TDirectoryEntry& entry, TEntryContext& context)
     added.ImageIndex = look.Icon == -1 ? I_IMAGENONE : look.Icon;
     added.OverlayIndex = (attributes & SFGAO_LINK) ? kShortcutOverlay : 0;
     pending.Facts.HasFindData = true;
+    pending.Facts.Attributes = entry.Attributes;
     pending.Facts.Size = entry.Size;
     pending.Facts.LastWrite = AsAnItemKeepsIt(entry.LastWrite);
     FTotalFileSize += static_cast<DWORD>(entry.Size);

@@ -16,13 +16,9 @@ bool IsFileSystemPath(const std::wstring& path)
 TFolderListing::TFolderListing(const std::wstring& path, TKeep keep, const std::function<bool()>& goOn)
 {
     if (!IsFileSystemPath(path)) return;
-    std::wstring pattern = path;
-    if (pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
     WIN32_FIND_DATAW entry;
-    const HANDLE found = FindFirstFileW(pattern.c_str(), &entry);
-    if (found == INVALID_HANDLE_VALUE) return;
-    const TFindHandle search(found);
+    const TFindHandle search = FindFolderEntries(path, entry);
+    if (!search) return;
     do {
         const wchar_t* name = entry.cFileName;
         if (lstrcmpW(name, L".") == 0 || lstrcmpW(name, L"..") == 0) continue;
@@ -39,6 +35,22 @@ const TFolderListing::TEntry* TFolderListing::Find(const std::wstring& name) con
 {
     const auto found = FEntries.find(name);
     return found == FEntries.end() ? nullptr : &found->second;
+}
+
+TFolderWatch::TFolderWatch(const std::wstring& path)
+    : FWatch(IsFileSystemPath(path)
+                 ? FindFirstChangeNotificationW(path.c_str(), FALSE,
+                                                FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_DIR_NAME |
+                                                    FILE_NOTIFY_CHANGE_ATTRIBUTES | FILE_NOTIFY_CHANGE_SIZE |
+                                                    FILE_NOTIFY_CHANGE_LAST_WRITE)
+                 : INVALID_HANDLE_VALUE)
+{
+}
+
+bool TFolderWatch::Changed() const
+{
+    // The watch is signalled from the first change on (and never rearmed).
+    return !FWatch || WaitForSingleObject(FWatch.Get(), 0) != WAIT_TIMEOUT;
 }
 
 namespace {
@@ -58,21 +70,12 @@ enum class TReadEnd { Read, Failed };
 template <typename TAdd>
 TReadEnd ReadBySearch(const std::wstring& folder, const std::atomic<bool>& stop, TAdd add)
 {
-    std::wstring pattern = folder;
-    if (!pattern.empty() && pattern.back() != L'\\') pattern += L'\\';
-    pattern += L'*';
     WIN32_FIND_DATAW entry;
-    // The basic level leaves out the short names, and a large fetch asks for
-    // many entries a call; systems before both know neither.
-    HANDLE found = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH);
-    if (found == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_PARAMETER)
-        found = FindFirstFileExW(pattern.c_str(), FindExInfoStandard, &entry, FindExSearchNameMatch, nullptr, 0);
-    if (found == INVALID_HANDLE_VALUE) {
+    const TFindHandle search = FindFolderEntries(folder, entry);
+    if (!search) {
         const DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? TReadEnd::Read : TReadEnd::Failed;
     }
-    const TFindHandle search(found);
     do {
         const wchar_t* name = entry.cFileName;
         if (!IsDotEntry(name, wcslen(name)))
@@ -130,4 +133,17 @@ bool TFolderReader::Take(std::vector<TEntry>& entries)
     entries.swap(FPending);
     if (!FOver) ResetEvent(FReady.get());
     return !entries.empty() || !FOver;
+}
+
+TWatchedRead::TWatchedRead(const std::wstring& folder)
+    : Folder(folder),
+      Watch(folder),
+      HasDesktopIni(std::async(std::launch::async,
+                               [folder] {
+                                   const std::wstring ini =
+                                       folder + (folder.back() == L'\\' ? L"" : L"\\") + L"desktop.ini";
+                                   return GetFileAttributesW(ini.c_str()) != INVALID_FILE_ATTRIBUTES;
+                               })),
+      Reader(std::make_unique<TFolderReader>(folder))
+{
 }

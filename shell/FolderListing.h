@@ -7,8 +7,11 @@
 
 #include <windows.h>
 
+#include "base/SystemHandles.h"
+
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +53,21 @@ private:
     bool FHasDesktopIni = false;
     bool FRead = false;
     std::unordered_map<std::wstring, TEntry> FEntries;
+};
+
+// Tells whether anything in a folder changed since the watch began: an entry
+// made, removed or renamed, or its attributes, size or write time changed
+// (by this program or any other). What was read of the folder after the watch
+// began is the folder as it stands until then. A folder that cannot be
+// watched counts as changed.
+class TFolderWatch {
+public:
+    explicit TFolderWatch(const std::wstring& path);
+    // One call to the system.
+    bool Changed() const;
+
+private:
+    TChangeHandle FWatch;
 };
 
 // A file-system folder's directory read on a thread of its own and handed
@@ -94,4 +112,17 @@ private:
     bool FFailed = false;          // written by the thread before FOver
     std::atomic<bool> FStop{false};
     std::thread FThread;
+};
+
+// A folder's directory read with a watch begun before it: while the watch
+// sees no change, what the read gave is the folder as it stands. Beside the
+// read, a thread of its own looks for the folder's desktop.ini (under Wine a
+// search through every name of a folder that has none).
+struct TWatchedRead {
+    explicit TWatchedRead(const std::wstring& folder);
+    std::wstring Folder;
+    TFolderWatch Watch;
+    // Whether the folder holds a desktop.ini (its files' captions are then the shell's).
+    std::future<bool> HasDesktopIni;
+    std::unique_ptr<TFolderReader> Reader;
 };

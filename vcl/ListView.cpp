@@ -535,7 +535,10 @@ bool TCustomListView::CustomSort(TCompare compare, LPARAM data)
     LVITEMA state{};
     state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     state.state = all ? LVIS_SELECTED : 0;
-    Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
+    // Wine's control sets the states of every row one by one (100,000 take
+    // 0.05 s): not when no row holds one.
+    if (!selected.empty() || focused)
+        Perform(LVM_SETITEMSTATE, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&state));
     state.state = LVIS_SELECTED;
     state.stateMask = LVIS_SELECTED;
     if (!all)

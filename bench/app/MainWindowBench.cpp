@@ -141,11 +141,23 @@ int SelectAll(int pages, int rounds, const std::string& given)
             });
             while (answered < 0) Application->ProcessMessages();
             clicker.join();
+            // A Ctrl+click on one row then: its selection dropped, and the
+            // status bar's refresh that follows.
+            TListItems& rows = window.FileView->Items();
+            TListItem* second = rows[rows.Count() - 1];  // a page (the folders come first)
+            const double ctrlClick = Seconds([&] {
+                second->SetSelected(false);
+                Application->ProcessMessages();
+            });
+            const std::string droppedCount = window.StatusBar->PanelText(0);
+            second->SetSelected(true);
+            Application->ProcessMessages();
             std::printf("Select all %.3f s (its command %.3f s, the messages after it %.3f s; %d change notices); a "
-                        "message sent after it answered in %.1f ms: %d selected, \"%s\" / \"%s\"\n",
+                        "message sent after it answered in %.1f ms: %d selected, \"%s\" / \"%s\"; one row "
+                        "dropped from it %.3f s (\"%s\")\n",
                         times.back(), handler, times.back() - handler, notices, answered * 1000,
                         window.FileView->SelCount(), window.StatusBar->PanelText(0).c_str(),
-                        window.StatusBar->PanelText(1).c_str());
+                        window.StatusBar->PanelText(1).c_str(), ctrlClick, droppedCount.c_str());
             std::fflush(stdout);
         }
         std::printf("Select all, median of %d: %.3f s\n", rounds, Median(times));

@@ -16,6 +16,7 @@
 
 #include "ShellTestSupport.h"
 #include "bench/BenchClock.h"
+#include "shell/FolderListing.h"
 #include "shell/ShView.h"
 #include "vcl/Application.h"
 #include "vcl/ViewSupport.h"
@@ -165,6 +166,17 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
         delete bare;
     }
 
+    // The floor of a fill: the directory read alone, on its own thread, the
+    // entries taken as they come (three times, the median).
+    std::vector<double> reads;
+    const std::string bigPath = made ? made->Path() : folder;  // ASCII
+    for (int i = 0; i < 3; ++i) reads.push_back(Seconds([&] {
+        TFolderReader reader(std::wstring(bigPath.begin(), bigPath.end()));
+        std::vector<TDirectoryEntry> entries;
+        while (reader.Take(entries))
+            if (entries.empty()) WaitForSingleObject(reader.Ready(), 10);
+    }));
+
     const double before = Resident();
     std::vector<double> fills, leaves, residents;
     double listed = 0;
@@ -263,6 +275,8 @@ int BigFolderBench(int pages, int visits, const std::string& folder)
                 emptyMove);
     std::printf("  listed:      median %.3f s (first %.3f, min %.3f)\n", Median(fills), fills.front(),
                 *std::min_element(fills.begin(), fills.end()));
+    std::printf("  read alone:  median %.3f s (min %.3f): the directory's entries on the reading thread\n",
+                Median(reads), *std::min_element(reads.begin(), reads.end()));
     std::printf("  left:        median %.3f s (first %.3f, min %.3f)\n", Median(leaves), leaves.front(),
                 *std::min_element(leaves.begin(), leaves.end()));
     std::printf("  select all:  %.3f s; then a click on one row %.3f s\n", selectAll, clickAfterAll);

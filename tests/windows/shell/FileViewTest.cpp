@@ -172,6 +172,52 @@ TEST_F(FileViewTest, ItemsCarryTheirByteCountWideNameAndKind)
     EXPECT_EQ(List->WideFileName(nullptr), L"");
 }
 
+// What the list read of a folder's directory holds until anything in the
+// folder changes; the change may reach the watch a moment later.
+TEST_F(FileViewTest, FactsReadFromTheDirectoryHoldUntilTheFolderChanges)
+{
+    const auto stale = [this] {
+        for (int i = 0; i < 100; ++i, Sleep(10))
+            if (!List->FactsCurrent()) return true;
+        return false;
+    };
+    struct Case {
+        const char* Name;
+        std::function<void(const TFixtureTree&)> Change;
+    };
+    const Case cases[] = {
+        {"a file grown", [](const TFixtureTree& tree) { tree.File("a.html", 2000); }},
+        {"a file made", [](const TFixtureTree& tree) { tree.File("new.txt"); }},
+        {"a file removed", [](const TFixtureTree& tree) { DeleteFileA(tree.At("a.html").c_str()); }},
+        {"a file renamed",
+         [](const TFixtureTree& tree) { MoveFileA(tree.At("a.html").c_str(), tree.At("b.html").c_str()); }},
+        {"a file hidden", [](const TFixtureTree& tree) { SetHidden(tree.At("a.html")); }},
+        {"a write time", [](const TFixtureTree& tree) { SetLastWrite(tree.At("a.html"), 2001, 3, 4, 5, 6, 7); }},
+        {"a folder made", [](const TFixtureTree& tree) { tree.Folder("sub2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFixtureTree tree("ListFactsHold");
+        tree.File("a.html", 1000);
+        tree.Folder("sub");
+        Show(tree.Path());
+        ASSERT_EQ(List->Items().Count(), 2);
+        EXPECT_TRUE(List->FactsCurrent());
+        EXPECT_TRUE(List->FileAttributes(Item("sub")) & FILE_ATTRIBUTE_DIRECTORY);
+        EXPECT_FALSE(List->FileAttributes(Item("a.html")) & FILE_ATTRIBUTE_DIRECTORY);
+        c.Change(tree);
+        EXPECT_TRUE(stale());
+        List->RefreshList();  // read anew: the facts hold again
+        EXPECT_TRUE(List->FactsCurrent());
+        Show(tree.Path());
+    }
+    // The desktop's items come through the shell's enumeration.
+    TPidl desktop;
+    ASSERT_EQ(SHGetSpecialFolderLocation(nullptr, CSIDL_DESKTOP, &PidlOut(desktop)), S_OK);
+    List->SetFolderPidl(desktop.get());
+    EXPECT_FALSE(List->FactsCurrent());
+}
+
 // A left click on a column header of the report view, posted through the
 // queue as the mouse sends it, and the queue emptied.
 void ClickHeaderWithMouse(TFileView* list, int column)
@@ -233,19 +279,27 @@ TEST_F(FileViewTest, SortsByNameAfterRefreshAndByColumnOnHeaderClicks)
 // (under Wine the real one) of the names as the ANSI code page holds them, for
 // every pair: dots before digits before letters, case ignored, a name before
 // its longer ones, and the names it leaves to the locale (hyphens,
-// apostrophes, underscores, other scripts, names the code page lacks).
+// apostrophes, underscores, other scripts, names the code page lacks). The
+// same through the names' keys (sixteen characters): names that differ
+// within them, on either side of the sixteenth, or only after it.
 TEST(FileNameOrderTest, AgreesWithTheLocaleForEveryPair)
 {
     const std::vector<std::wstring> names{
         L"page1.html", L"page10.html", L"Page2.HTML", L"page.html", L"page", L"PAGE", L"a", L"a.b", L"ab", L"a0",
         L"a.", L"A1b", L"z9.9", L"", L"a-b", L"a'b", L"a_b", L"a b", L"a-", L"ab-", L"\u8868\u793a.html",
-        L"caf\u00e9.html", L"cafe.html", L"\ud55c.htm", L"?.htm", L"\uff21.html", L"10", L"9", L".html", L"..a", L"a~"};
+        L"caf\u00e9.html", L"cafe.html", L"\ud55c.htm", L"?.htm", L"\uff21.html", L"10", L"9", L".html", L"..a", L"a~",
+        L"page1234567.htm", L"page12345678.htm", L"PAGE12345678.HTM", L"page12345678.htm.", L"page12345678.htma",
+        L"page12345678.htm-", L"page12345678.htm-a", L"page12345678.ht-", L"page12345678.htmb", L"page1234567-.htm",
+        L"page12345678.htmlz", L"page12345678.html-"};
     const auto sign = [](int order) { return order < 0 ? -1 : (order > 0 ? 1 : 0); };
     for (const std::wstring& a : names)
-        for (const std::wstring& b : names)
-            EXPECT_EQ(sign(CompareFileNames(a, b)),
-                      sign(lstrcmpiA(ViewText(a.c_str(), true).c_str(), ViewText(b.c_str(), true).c_str())))
+        for (const std::wstring& b : names) {
+            const int locale = sign(lstrcmpiA(ViewText(a.c_str(), true).c_str(), ViewText(b.c_str(), true).c_str()));
+            EXPECT_EQ(sign(CompareFileNames(a, b)), locale)
                 << ViewText(a.c_str(), true) << " against " << ViewText(b.c_str(), true);
+            EXPECT_EQ(sign(CompareKeyedNames(a, NameKeyOf(a), b, NameKeyOf(b))), locale)
+                << "keyed: " << ViewText(a.c_str(), true) << " against " << ViewText(b.c_str(), true);
+        }
 }
 
 TEST_F(FileViewTest, ShortcutsCarryOverlayTwoAndJapaneseNamesSurvive)
