@@ -409,7 +409,7 @@ void TMainDlg::SelectAllFiles()
     // folder changed since), its items' facts tell the folders; else the
     // folder is listed now.
     const bool current = FileView->FactsCurrent();
-    auto entries = current ? nullptr : std::make_unique<TFolderSnapshot>(ListFolder());
+    const TFolderSnapshot* entries = current ? nullptr : &FolderListing(ListFolder());
     TListItems& items = FileView->Items();
     // The folders that stay as they are: every row is selected in one
     // message, and these are taken out again.
@@ -432,8 +432,6 @@ void TMainDlg::SelectAllFiles()
     // One message and one change notice for every row, instead of one each.
     FileView->SetAllSelected(true);
     for (TListItem* folder : folders) folder->SetSelected(false);
-    // The status bar's refresh that follows sums the sizes from the same listing.
-    FSelectAllListing = std::move(entries);
     PostStatusBarRefresh();
 }
 
@@ -568,11 +566,26 @@ long long FileSizeByName(const std::wstring& path)
 
 }  // namespace
 
+const TFolderSnapshot& TMainDlg::FolderListing(const std::wstring& folder)
+{
+    if (!FListing || FListing->Folder() != folder || !FListingWatch || FListingWatch->Changed()) {
+        // The watch first: a change made while the folder is listed fires it,
+        // and the next call lists the folder again.
+        FListing.reset();
+        FListingWatch = std::make_unique<TFolderWatch>(folder);
+        FListing = std::make_unique<TFolderSnapshot>(folder);
+    }
+    return *FListing;
+}
+
 void TMainDlg::UpdateStatusBar()
 {
-    // Select all's listing serves this refresh only: a later one lists anew.
-    std::unique_ptr<TFolderSnapshot> listing = std::move(FSelectAllListing);
     if (!StatusBar || !FileView) return;
+    // A listing of a folder no longer shown is of no more use.
+    if (FListing && FListing->Folder() != ListFolder()) {
+        FListing.reset();
+        FListingWatch.reset();
+    }
     const int selected = FileView->SelCount();
     if (selected == 0) {
         StatusBar->SetPanelText(1, SizeToStr(static_cast<long long>(FileView->TotalFileSize64())));
@@ -586,17 +599,12 @@ void TMainDlg::UpdateStatusBar()
         StatusBar->SetPanelText(1, !item || IsExistingDirectory(path) ? std::string()
                                                                        : SizeToStr(FileSizeByName(path)));
     } else {
-        StatusBar->SetPanelText(1, SelectedSizeText(std::move(listing)));
+        StatusBar->SetPanelText(1, GetSelectedSizeText());
     }
     StatusBar->SetPanelText(0, std::to_string(selected) + " 個のオブジェクトを選択");
 }
 
 std::string TMainDlg::GetSelectedSizeText()
-{
-    return SelectedSizeText(nullptr);
-}
-
-std::string TMainDlg::SelectedSizeText(std::unique_ptr<TFolderSnapshot> entries)
 {
     // A 64-bit sum: selections of 2 GiB and more show their true size.
     long long sum = 0;
@@ -609,9 +617,9 @@ std::string TMainDlg::SelectedSizeText(std::unique_ptr<TFolderSnapshot> entries)
         return SizeToStr(sum);
     }
     const std::wstring folder = ListFolder();
-    if (entries && entries->Folder() != folder) entries.reset();
     // Many items: one listing of the folder instead of two calls per item.
-    if (!entries && FileView->SelCount() > kSelectionAskedOneByOne) entries = std::make_unique<TFolderSnapshot>(folder);
+    const TFolderSnapshot* entries =
+        FileView->SelCount() > kSelectionAskedOneByOne ? &FolderListing(folder) : nullptr;
     std::wstring path;
     for (TListItem* item = FileView->Selected(); item; item = FileView->GetNextSelected(item)) {
         const TFolderSnapshot::TEntry* entry = nullptr;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/FolderSnapshot.h"
+#include "shell/FolderListing.h"
 #include "vcl/ExtCtrls.h"
 #include "vcl/Forms.h"
 #include "vcl/InputControl.h"
@@ -115,8 +116,9 @@ private:
     // listing does not hold it, and then `path` is the item's path, to ask
     // the file system by.
     const TFolderSnapshot::TEntry* ListedEntry(const TFolderSnapshot& entries, TListItem* item, std::wstring& path);
-    // The selected items' size sum, from `listing` when it lists the list's folder.
-    std::string SelectedSizeText(std::unique_ptr<TFolderSnapshot> listing);
+    // A listing of `folder`: the one kept while nothing in that folder has
+    // changed since it was made, else a new one, kept in its place.
+    const TFolderSnapshot& FolderListing(const std::wstring& folder);
     // Refreshes the status bar once the pending messages are handled; further
     // requests before then add nothing.
     void PostStatusBarRefresh();
@@ -124,9 +126,11 @@ private:
     // and the screen point where its popup menu opens.
     bool ListContextMenuPoint(LPARAM lParam, POINT& at);
     bool FStatusBarRefreshPosted = false;
-    // The listing Select all made, for the status bar's refresh right after
-    // it: the folder listed once for both. Any refresh takes it away.
-    std::unique_ptr<TFolderSnapshot> FSelectAllListing;
+    // The last listing of the list's folder, and a watch on that folder begun
+    // before it was made: Select all and the status bar's sums list a folder
+    // once and take the sizes from there until something in it changes.
+    std::unique_ptr<TFolderSnapshot> FListing;
+    std::unique_ptr<TFolderWatch> FListingWatch;
     bool FCloseAfterRun = false;
 };
 

@@ -161,6 +161,35 @@ int SelectAll(int pages, int rounds, const std::string& given)
             std::fflush(stdout);
         }
         std::printf("Select all, median of %d: %.3f s\n", rounds, Median(times));
+        {
+            // After a change in the folder (a page written, as a conversion
+            // does) the list's own facts no longer hold: Select all lists the
+            // folder, and the rows dropped after it take the sizes from there.
+            TListItems& rows = window.FileView->Items();
+            const std::wstring page = window.FileView->ParsingPath(rows[rows.Count() - 1]);
+            HANDLE file = CreateFileW(page.c_str(), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            DWORD written = 0;
+            if (file != INVALID_HANDLE_VALUE) {
+                WriteFile(file, "\n", 1, &written, nullptr);
+                CloseHandle(file);
+            }
+            Sleep(200);  // the change reaches the watch
+            const double all = Seconds([&] {
+                window.AllSlctMenuItemClick();
+                Application->ProcessMessages();
+            });
+            std::vector<double> drops;
+            for (int i = 1; i <= 3; ++i) {
+                drops.push_back(Seconds([&] {
+                    rows[rows.Count() - i]->SetSelected(false);
+                    Application->ProcessMessages();
+                }));
+            }
+            std::printf("after a page changed: Select all %.3f s (\"%s\"); rows dropped one by one %.3f, %.3f, %.3f s "
+                        "(\"%s\")\n",
+                        all, window.StatusBar->PanelText(1).c_str(), drops[0], drops[1], drops[2],
+                        window.StatusBar->PanelText(0).c_str());
+        }
         // What no change in the window can take away: one listing of the
         // folder (Select all lists it once, for the kinds and the sizes).
         const std::wstring listed = window.FileView->FolderParsingPath();

@@ -548,8 +548,8 @@ TEST_F(MainDlgInputTest, CtrlASumsTheSizesTheFilesHaveNowAndALaterChangeReadsThe
     EXPECT_EQ(Panel(0), "24 個のオブジェクトを選択");
     EXPECT_EQ(Panel(1), "8.71KB");  // 20 + 1000 + 1000 + 19 x 100 + 5000 bytes
 
-    // Select all's listing served its own refresh only: the next one reads
-    // the sizes again.
+    // Select all's listing holds only while nothing in the folder changes:
+    // the next refresh after a change reads the sizes again.
     SetFileSize(AnsiToWide(Folder.Path() + "\\p101.html"), 3100);
     keybd_event(VK_CONTROL, 0, 0, 0);
     ClickAt(List().Handle(), ItemCentre(List(), Item("p102.html")));
