@@ -15,7 +15,7 @@ TLinkCheckWorker::~TLinkCheckWorker()
 
 namespace {
 
-// Two buffers take turns: the check of one page overlaps the conversion of
+// Two copies take turns: the check of one page overlaps the conversion of
 // the next. More (a few pages read ahead, up to 32 MiB) measured no faster and
 // held 20 MB more.
 constexpr std::size_t kBuffers = 2;
@@ -24,41 +24,44 @@ constexpr std::size_t kBuffers = 2;
 // check's thread is idle.
 constexpr std::size_t kCheckedHereLinks = 100;
 
+// Pages of this size or more are handed over, not copied.
+constexpr std::size_t kSwappedBytes = 1 << 20;
+
 }  // namespace
 
-TCheckedPage& TLinkCheckWorker::Buffer()
+TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer()
 {
     std::unique_lock lock(FLock);
     for (;;) {
-        for (TBuffer& buffer : FBuffers) {
-            if (!buffer.Busy) {
-                FNext = &buffer;
-                return buffer.Page;
-            }
-        }
-        if (FBuffers.size() < kBuffers) {
-            FNext = &FBuffers.emplace_back();
-            return FNext->Page;
-        }
+        for (TBuffer& buffer : FBuffers)
+            if (!buffer.Busy) return buffer;
+        if (FBuffers.size() < kBuffers) return FBuffers.emplace_back();
         FChanged.wait(lock);
     }
 }
 
-bool TLinkCheckWorker::Check(const TFilePath& page)
+bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) return false;
-    TJob job{.Page = page, .Listing = listing, .Bytes = FNext, .Last = false};
     // A small page is checked here when the thread has nothing to do: waking
     // it would cost more than the check (a site has many pages of a few lines).
-    if (FNext->Page.Links.Links().size() <= kCheckedHereLinks && TakeTurn()) {
-        Process(job);
+    if (read.Links.Count() <= kCheckedHereLinks && TakeTurn()) {
+        Process({.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Last = false});
         return true;
     }
+    TBuffer& buffer = FreeBuffer();
+    // A large page changes places with the buffer instead: copied, it would
+    // be in fresh memory twice over (each large page a fault to be cleared),
+    // and the cache it would keep warm is far smaller than it.
+    if (read.Bytes.View().size() >= kSwappedBytes)
+        std::swap(read, buffer.Page);
+    else
+        CopyCheckedPage(read, buffer.Page);
     {
         const std::lock_guard lock(FLock);
-        FJobs.push_back(std::move(job));
-        FNext->Busy = true;
+        FJobs.push_back({.Page = page, .Listing = listing, .Read = &buffer.Page, .Held = &buffer, .Last = false});
+        buffer.Busy = true;
     }
     FChanged.notify_all();
     return true;
@@ -66,7 +69,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page)
 
 void TLinkCheckWorker::Skip()
 {
-    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = false};
+    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Last = false};
     if (TakeTurn())
         Process(job);
     else
@@ -94,7 +97,7 @@ std::vector<std::string> TLinkCheckWorker::Finish()
 {
     if (!FFinished) {
         FFinished = true;
-        Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = true});
+        Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Last = true});
         FThread.join();
     }
     return std::exchange(FOutOfMemory, {});
@@ -103,7 +106,7 @@ std::vector<std::string> TLinkCheckWorker::Finish()
 void TLinkCheckWorker::Process(const TJob& job)
 {
     try {
-        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Page.Links);
+        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Read->Links);
         if (FOrder.Done(FDone)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
     } catch (const std::bad_alloc&) {
         FOutOfMemory.push_back(job.Page.Shown());
@@ -124,7 +127,7 @@ void TLinkCheckWorker::Run()
         Process(job);
         lock.lock();
         FWorking = false;
-        if (job.Bytes) job.Bytes->Busy = false;
+        if (job.Held) job.Held->Busy = false;
         lock.unlock();
         FChanged.notify_all();
     }
