@@ -15,27 +15,42 @@ TLinkCheckWorker::~TLinkCheckWorker()
 
 namespace {
 
-// Two copies take turns: the check of one page overlaps the conversion of
-// the next. More (a few pages read ahead, up to 32 MiB) measured no faster and
-// held 20 MB more.
-constexpr std::size_t kBuffers = 2;
+// The copies of pages waiting to be checked and being checked: the run goes
+// on while the check takes longer over a large page, and waits once they
+// hold this much.
+constexpr std::size_t kBuffers = 64;
+constexpr std::size_t kHeldBytes = 16 << 20;
 
 // Pages with up to this many links are checked on the run's thread when the
 // check's thread is idle.
 constexpr std::size_t kCheckedHereLinks = 100;
 
-// Pages of this size or more are handed over, not copied.
-constexpr std::size_t kSwappedBytes = 1 << 20;
-
 }  // namespace
 
-TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer()
+TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size)
 {
     std::unique_lock lock(FLock);
     for (;;) {
-        for (TBuffer& buffer : FBuffers)
-            if (!buffer.Busy) return buffer;
-        if (FBuffers.size() < kBuffers) return FBuffers.emplace_back();
+        // A free one that holds the size already, else the largest free one
+        // (or a new one while there may be more): a buffer that grows is
+        // fresh memory, a fault for every page of it.
+        TBuffer* fits = nullptr;
+        TBuffer* largest = nullptr;
+        std::size_t held = 0;  // bytes of the pages waiting or being checked
+        for (TBuffer& buffer : FBuffers) {
+            if (buffer.Busy) {
+                held += buffer.Page.Bytes.View().size();
+            } else if (buffer.Page.Bytes.Capacity() >= size) {
+                fits = &buffer;
+            } else if (!largest || buffer.Page.Bytes.Capacity() > largest->Page.Bytes.Capacity()) {
+                largest = &buffer;
+            }
+        }
+        if (held == 0 || held + size <= kHeldBytes) {
+            if (fits) return *fits;
+            if (FBuffers.size() < kBuffers) return FBuffers.emplace_back();
+            if (largest) return *largest;
+        }
         FChanged.wait(lock);
     }
 }
@@ -50,14 +65,8 @@ bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
         Process({.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Last = false});
         return true;
     }
-    TBuffer& buffer = FreeBuffer();
-    // A large page changes places with the buffer instead: copied, it would
-    // be in fresh memory twice over (each large page a fault to be cleared),
-    // and the cache it would keep warm is far smaller than it.
-    if (read.Bytes.View().size() >= kSwappedBytes)
-        std::swap(read, buffer.Page);
-    else
-        CopyCheckedPage(read, buffer.Page);
+    TBuffer& buffer = FreeBuffer(read.Bytes.View().size());
+    CopyCheckedPage(read, buffer.Page);
     {
         const std::lock_guard lock(FLock);
         FJobs.push_back({.Page = page, .Listing = listing, .Read = &buffer.Page, .Held = &buffer, .Last = false});

@@ -49,8 +49,8 @@ private:
         TBuffer* Held;                          // the buffer that holds them, if one of FBuffers
         bool Last;
     };
-    // A buffer that no page being checked holds.
-    TBuffer& FreeBuffer();
+    // A buffer that no page being checked holds, for a page of `size` bytes.
+    TBuffer& FreeBuffer(std::size_t size);
     // Whether the run's thread may check the next page itself: the checking thread is idle.
     bool TakeTurn();
     void Push(TJob job);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <new>
@@ -36,11 +37,14 @@ public:
         // The links come in the order of their lines; those of one line may
         // give offsets out of order (a URL read from a line's copy is given
         // the line's first), with no break between them.
+        // A page without a CR (most LF pages) counts its LFs alone.
+        const bool lineFeeds = std::memchr(FText.data(), '\r', FText.size()) == nullptr;
         std::uint64_t line = 1;
         std::size_t counted = 0;
         for (const TRecord& record : FRecords) {
             if (record.At > counted) {
-                line += CountLineBreaks(FText, counted, record.At);
+                line += lineFeeds ? CountLineFeeds(FText, counted, record.At)
+                                  : CountLineBreaks(FText, counted, record.At);
                 counted = record.At;
             }
             const std::string_view url = record.Copy == 0 ? FText.substr(record.Start, record.Length)

@@ -290,18 +290,22 @@ std::size_t CountBreaks(std::string_view text, std::size_t from, std::size_t to)
 
 }  // namespace
 
-std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
-{
-    // Every CR and every LF, less each CR that an LF follows. `to` is on no
-    // break's second byte, so a CR LF is inside the range or outside it.
-    std::size_t count = 0;
-    const char* bytes = text.data();
 #if defined(__SSE2__)
-    // Each block's breaks are added up byte by byte (a compare gives -1 where
-    // it holds), and the byte sums are added up before any can overflow.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
+namespace {
+
+// The bytes of [from, to) that `match` marks, counted sixteen at a time:
+// match(at) gives -1 in each byte of the block at `at` that counts, and may
+// read `reach` bytes past the block. The byte counts are added up before any
+// can overflow; the last few bytes are one more block, those past `to`
+// masked off, where the text goes on far enough. Returns the count and moves
+// `from` to where the caller counts the rest byte by byte.
+template <typename TMatch>
+std::size_t CountMatches(std::size_t size, std::size_t& from, std::size_t to, std::size_t reach, const TMatch& match)
+{
+    alignas(16) static constexpr std::uint8_t kFirst[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     const __m128i zero = _mm_setzero_si128();
+    std::size_t count = 0;
     const auto flush = [&count, zero](__m128i sums) {
         const __m128i total = _mm_sad_epu8(sums, zero);
         count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
@@ -309,47 +313,64 @@ std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t
     };
     __m128i sums = zero;
     int blocks = 0;
-    // The bytes one further along are read too: `to` < text.size() while
-    // from + 16 <= to, or else the last byte read is text[to].
-    const auto breaksIn = [&](std::size_t at) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
-        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
-        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, cr));
-        return _mm_or_si128(_mm_cmpeq_epi8(here, lf), lone);
-    };
     // Four blocks a step while they fit, then one: the byte sums take 255 blocks at most.
-    for (; from + 64 <= to && from + 65 <= text.size(); from += 64) {
-        const __m128i two = _mm_add_epi8(breaksIn(from), breaksIn(from + 16));
-        const __m128i four = _mm_add_epi8(two, _mm_add_epi8(breaksIn(from + 32), breaksIn(from + 48)));
-        sums = _mm_sub_epi8(sums, four);
+    for (; from + 64 <= to && from + 64 + reach <= size; from += 64) {
+        const __m128i two = _mm_add_epi8(match(from), match(from + 16));
+        sums = _mm_sub_epi8(sums, _mm_add_epi8(two, _mm_add_epi8(match(from + 32), match(from + 48))));
         if ((blocks += 4) >= 248) {
             flush(sums);
             sums = zero;
             blocks = 0;
         }
     }
-    for (; from + 16 <= to && from + 17 <= text.size(); from += 16) {
-        sums = _mm_sub_epi8(sums, breaksIn(from));
-        if (++blocks == 255) {
-            flush(sums);
-            sums = zero;
-            blocks = 0;
-        }
-    }
-    // The last few bytes as one more block, those past `to` masked off.
-    if (from < to && from + 17 <= text.size()) {
-        alignas(16) static constexpr std::uint8_t kFirst[32] = {
-            0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (; from + 16 <= to && from + 16 + reach <= size; from += 16) sums = _mm_sub_epi8(sums, match(from));
+    if (from < to && from + 16 + reach <= size) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - (to - from)));
-        sums = _mm_sub_epi8(sums, _mm_and_si128(breaksIn(from), first));
+        sums = _mm_sub_epi8(sums, _mm_and_si128(match(from), first));
         from = to;
     }
     flush(sums);
+    return count;
+}
+
+}  // namespace
+#endif
+
+std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
+{
+    // Every CR and every LF, less each CR that an LF follows. `to` is on no
+    // break's second byte, so a CR LF is inside the range or outside it.
+    std::size_t count = 0;
+    const char* bytes = text.data();
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    // The byte after each is read too.
+    count = CountMatches(text.size(), from, to, 1, [bytes, cr, lf](std::size_t at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, cr));
+        return _mm_or_si128(_mm_cmpeq_epi8(here, lf), lone);
+    });
 #endif
     for (; from < to; ++from) {
         if (bytes[from] == '\n') ++count;
         if (bytes[from] == '\r' && !(from + 1 < text.size() && bytes[from + 1] == '\n')) ++count;
     }
+    return count;
+}
+
+std::size_t CountLineFeeds(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::size_t count = 0;
+    const char* bytes = text.data();
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    count = CountMatches(text.size(), from, to, 0, [bytes, lf](std::size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), lf);
+    });
+#endif
+    for (; from < to; ++from) count += bytes[from] == '\n';
     return count;
 }
 

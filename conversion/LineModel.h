@@ -114,6 +114,9 @@ struct TextLink {
 // end inside a CR LF: with `from` on line N, `to` is on line N + the count.
 // On x86-64 sixteen bytes at a time.
 std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to);
+// The LF bytes in [from, to): the same as CountLineBreaks where the text holds
+// no CR, in fewer steps.
+std::size_t CountLineFeeds(std::string_view text, std::size_t from, std::size_t to);
 
 // Hears about every link the conversion reads, changed or not, line by line,
 // in the order of the keys.

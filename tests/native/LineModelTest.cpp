@@ -188,9 +188,13 @@ TEST(ConvertText, LinksNumberedFromTheirOffsets)
     std::mt19937 random(4242);
     for (const LeadBytes& lead : {LeadBytes::CodePage932(), LeadBytes::None()}) {
         for (int round = 0; round < 1500; ++round) {
+            // Every other text without a CR, as most LF pages are.
             std::string text;
             const int count = static_cast<int>(random() % 120);
-            for (int i = 0; i < count; ++i) text += pieces[random() % pieces.size()];
+            for (int i = 0; i < count; ++i) {
+                const std::string& piece = pieces[random() % pieces.size()];
+                if (round % 2 == 0 || piece.find('\r') == std::string::npos) text += piece;
+            }
             StringWriter writer, plainWriter;
             UnnumberedLinks links(text);
             LinkList plain(text);
@@ -219,6 +223,10 @@ TEST(ConvertText, LinksNumberedFromTheirOffsets)
                     if (inCrlf(to)) continue;
                     ASSERT_EQ(CountLineBreaks(text, from, to), breaksBefore(to) - breaksBefore(from))
                         << testing::PrintToString(text) << " " << from << " " << to;
+                    if (text.find('\r') == std::string::npos) {
+                        ASSERT_EQ(CountLineFeeds(text, from, to), breaksBefore(to) - breaksBefore(from))
+                            << testing::PrintToString(text) << " " << from << " " << to;
+                    }
                 }
             }
         }
