@@ -1,8 +1,8 @@
-// A table of one page's entries by a 64-bit hash, for the link check: slots
-// at most half full, each holding part of the hash so that most probes read
-// no entry, emptied slot by slot for the next page and made small again, as
-// a table sized for the largest page would spread every small page's probes
-// over more memory than the cache holds.
+// A table of one page's (or one folder's) entries by a 64-bit hash, for the
+// link check: slots at most half full, each holding part of the hash so that
+// most probes read no entry, emptied slot by slot for the next page (or
+// folder) and made small again, as a table sized for the largest page would
+// spread every small page's probes over more memory than the cache holds.
 #pragma once
 
 #include <algorithm>
