@@ -165,7 +165,7 @@ void TConverterRun::Convert(const TFilePath& file)
     DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
     const std::size_t waitingBefore = FDeferred.Pending();
-    TCheckedPage& page = PageBuffer();
+    TCheckedPage& page = FBuffer;
     bool checked = false;  // the check had its turn at the page
     try {
         const FileConversionResult result =
@@ -197,19 +197,11 @@ void TConverterRun::Convert(const TFilePath& file)
     if (!checked) PassOver();
 }
 
-TCheckedPage& TConverterRun::PageBuffer()
-{
-#ifndef _WIN32
-    if (FWorker) return FWorker->Buffer();
-#endif
-    return FBuffer;
-}
-
-void TConverterRun::CheckPage(const TFilePath& file, const TCheckedPage& page)
+void TConverterRun::CheckPage(const TFilePath& file, TCheckedPage& page)
 {
 #ifndef _WIN32
     if (FWorker) {
-        if (!FWorker->Check(file)) FWorker->Skip();
+        if (!FWorker->Check(file, page)) FWorker->Skip();
         return;
     }
 #endif

@@ -51,11 +51,8 @@ private:
     };
     void HandOverBatch();
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
-    // The buffer the next page is read into and its links gathered in: the
-    // run's own, or one the worker hands out.
-    TCheckedPage& PageBuffer();
     // Checks the links of the page just converted in `page`, or hands them to the worker.
-    void CheckPage(const TFilePath& file, const TCheckedPage& page);
+    void CheckPage(const TFilePath& file, TCheckedPage& page);
     // A page the check did not see (it could not be read): its turn passes.
     void PassOver();
     void WriteOut(std::string_view text);

@@ -232,28 +232,29 @@ bool TLinkChecker::Ignored(std::string_view name) const
                        [name](const std::string& pattern) { return MatchesNamePattern(pattern, name); });
 }
 
-void TLinkChecker::ForgetPage()
+void TLinkChecker::ForgetFolder()
 {
-    FFirsts.Clear();
-    FSeen.Clear();
-    FSeenMessages.clear();
-    FNameArena.clear();
+    FKnown.Clear();
+    FKept.Clear();
+    FKnownMessages.clear();
 }
 
-void TLinkChecker::Report(std::initializer_list<std::string_view> parts)
+void TLinkChecker::Report(std::string& text, TMessages& messages, std::initializer_list<std::string_view> parts)
 {
     // Kept, not yet written: the URL's findings are written from here at
     // each line that links it, the first one too.
-    for (const std::string_view part : parts) FSeenMessages += part;
-    FSeenMessages += '\n';
-    ++FMessages;
+    for (const std::string_view part : parts) text += part;
+    text += '\n';
+    messages.Length = text.size() - messages.Start;
+    ++messages.Count;
 }
 
-void TLinkChecker::Write(std::uint64_t line, const TSeenUrl& seen)
+void TLinkChecker::Write(std::uint64_t line, const TKnownUrl& known)
 {
-    if (seen.Count == 0) return;
+    const std::size_t count = known.OnPage.Count + known.Folder.Count;
+    if (count == 0) return;
     // "PATH:LINE: " is made once, in FHead after the page's path, and put
-    // before each message; the messages lie in FSeenMessages ended by their
+    // before each message; the messages lie in their strings ended by their
     // line feeds, so that a URL with one message (the most) is two copies.
     // Links that share a line (a fifth of them, on the benchmark's pages) share its head.
     if (line != FHeadLine) {
@@ -265,19 +266,25 @@ void TLinkChecker::Write(std::uint64_t line, const TSeenUrl& seen)
         FHeadLine = line;
     }
     const std::size_t headSize = FHeadSize;
-    const std::string_view messages = std::string_view(FSeenMessages).substr(seen.Start, seen.Length);
-    char* const start = FFindings.Reserve(seen.Count * headSize + messages.size());
+    const std::string_view onPage = std::string_view(FPageMessages).substr(known.OnPage.Start, known.OnPage.Length);
+    const std::string_view folder =
+        std::string_view(FKnownMessages).substr(known.Folder.Start, known.Folder.Length);
+    char* const start = FFindings.Reserve(count * headSize + onPage.size() + folder.size());
     char* out = start;
-    for (std::size_t at = 0; at < messages.size();) {
-        const std::size_t next = seen.Count == 1 ? messages.size() : messages.find('\n', at) + 1;
-        std::memcpy(out, FHead.data(), headSize);
-        out += headSize;
-        std::memcpy(out, messages.data() + at, next - at);
-        out += next - at;
-        at = next;
-    }
+    const auto put = [&out, headSize, this](std::string_view messages, std::size_t many) {
+        for (std::size_t at = 0; at < messages.size();) {
+            const std::size_t next = many == 1 ? messages.size() : messages.find('\n', at) + 1;
+            std::memcpy(out, FHead.data(), headSize);
+            out += headSize;
+            std::memcpy(out, messages.data() + at, next - at);
+            out += next - at;
+            at = next;
+        }
+    };
+    put(onPage, known.OnPage.Count);
+    put(folder, known.Folder.Count);
     FFindings.Commit(static_cast<std::size_t>(out - start));
-    FFindingCount += seen.Count;
+    FFindingCount += count;
 }
 
 const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
@@ -291,8 +298,24 @@ void TLinkChecker::CheckPage(const TFilePath& page, const TPageLinks& links)
     if (const TListing* listing = ListingFor(page)) CheckLinks(page, *listing, links);
 }
 
+namespace {
+
+// What the URLs of one folder's pages may hold before they are let go: the
+// pages of a large folder are checked with bounded memory.
+constexpr std::size_t kKnownUrls = 1 << 16;
+constexpr std::size_t kKnownBytes = 4 << 20;
+
+}  // namespace
+
 void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links)
 {
+    // What is known of the folder before holds for this page only when it is
+    // the same folder's.
+    if (&listing != FKnownListing || FKnown.Size() > kKnownUrls || FKept.Size() + FKnownMessages.size() > kKnownBytes) {
+        ForgetFolder();
+        FKnownListing = &listing;
+    }
+    ++FPage;
     FPagePath = page.Shown();
     FHead = FPagePath;
     FHead += ':';
@@ -300,58 +323,73 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
     FHead.resize(FPrefixSize + 22);  // a line number (20 digits hold any) and ": "
     FHeadLine = 0;  // no line of a page is 0
     FFindings.BeginPage(FPagePath);
-    for (const TextLink& link : links.Links()) {
+    links.ForEach([this, &listing](const TextLink& link) {
         bool added = false;
-        TSeenUrl& seen = FSeen.FindOrAdd(
-            TextHash(link.Url), [&link](const TSeenUrl& other) { return other.Url == link.Url; },
-            [&link]() { return TSeenUrl{.Url = link.Url}; }, added);
-        if (added) {
-            seen.Start = FSeenMessages.size();
-            FMessages = 0;
-            CheckLink(link, listing);
-            seen.Length = FSeenMessages.size() - seen.Start;
-            seen.Count = FMessages;
-        }
-        Write(link.Line, seen);
-    }
+        TKnownUrl& known = FKnown.FindOrAdd(
+            TextHash(link.Url), [&link](const TKnownUrl& other) { return other.Url == link.Url; },
+            [&link, this]() {
+                TKnownUrl entry;
+                entry.Url = FKept.Keep(link.Url);
+                return entry;
+            },
+            added);
+        if (added) LookUp(link, listing, known);
+        if (known.Page != FPage) CompareWithPage(link.Line, known);
+        Write(link.Line, known);
+    });
     FFindings.EndPage();
-    ForgetPage();
+    FFirsts.Clear();
+    FPageMessages.clear();
 }
 
-void TLinkChecker::CheckLink(const TextLink& link, const TListing& listing)
+void TLinkChecker::LookUp(const TextLink& link, const TListing& listing, TKnownUrl& known)
 {
-    // URLs and names are shown as the system shows text, whatever the page's code page.
-    const auto shownUrl = [this](std::string_view url) { return Utf8ToShown(PageNameToUtf8(url, FCodePage932)); };
+    known.Folder.Start = FKnownMessages.size();
     TLinkTarget target = TargetOfLink(link.Url, link.NewUrl, FCodePage932, FScratch);
     if (target.Kind == TLinkTarget::TKind::NotLookedUp) return;
     if (target.Kind == TLinkTarget::TKind::Emptied) {
-        Report({shownUrl(link.Url), " becomes an empty link"});
+        // URLs are shown as the system shows text, whatever the page's code page.
+        Report(FKnownMessages, known.Folder,
+               {Utf8ToShown(PageNameToUtf8(link.Url, FCodePage932)), " becomes an empty link"});
         return;
     }
     if (Ignored(target.Name)) return;
-    if (target.Name.data() == FScratch.data()) target.Name = FNameArena.emplace_back(FScratch);
-    const std::uint64_t hash = FoldedHash(target.Name);
-    bool added = false;
-    TFirst& first = FFirsts.FindOrAdd(
-        hash, [&target](const TFirst& other) { return other.Name == target.Name; },
-        [&]() { return TFirst{.Name = target.Name, .Url = link.Url, .Line = link.Line}; }, added);
-    if (!added && first.Url != link.Url) {
-        if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
-        PathOfLink(link.Url, FCodePage932, FPath);
-        if (first.Path != FPath) {
-            char number[20];
-            const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
-            Report({Utf8ToShown(target.Name, FShown), " also stands for ", shownUrl(first.Url), " (line ",
-                               std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
-        }
-    }
-    const TFolderListing::TMatch match = listing.Names.Find(target.Name, hash);
+    // The name lies in the URL (kept) or in the scratch (kept too).
+    if (target.Name.data() == FScratch.data())
+        known.Name = FKept.Keep(target.Name);
+    else
+        known.Name = known.Url.substr(static_cast<std::size_t>(target.Name.data() - link.Url.data()),
+                                      target.Name.size());
+    known.Named = true;
+    known.NameHash = FoldedHash(known.Name);
+    const TFolderListing::TMatch match = listing.Names.Find(known.Name, known.NameHash);
     if (match.Exact) return;
     if (match.Similar)
-        Report({Utf8ToShown(target.Name, FShown), " differs in letter case from ",
-                           Utf8ToShown(*match.Similar, FOtherShown)});
+        Report(FKnownMessages, known.Folder,
+               {Utf8ToShown(known.Name, FShown), " differs in letter case from ",
+                Utf8ToShown(*match.Similar, FOtherShown)});
     else
-        Report({"missing ", Utf8ToShown(target.Name, FShown)});
+        Report(FKnownMessages, known.Folder, {"missing ", Utf8ToShown(known.Name, FShown)});
+}
+
+void TLinkChecker::CompareWithPage(std::uint64_t line, TKnownUrl& known)
+{
+    known.Page = FPage;
+    known.OnPage = {.Start = FPageMessages.size(), .Length = 0, .Count = 0};
+    if (!known.Named) return;
+    bool added = false;
+    TFirst& first = FFirsts.FindOrAdd(
+        known.NameHash, [&known](const TFirst& other) { return other.Name == known.Name; },
+        [&]() { return TFirst{.Name = known.Name, .Url = known.Url, .Line = line}; }, added);
+    if (added || first.Url == known.Url) return;
+    if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
+    PathOfLink(known.Url, FCodePage932, FPath);
+    if (first.Path == FPath) return;
+    char number[20];
+    const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
+    Report(FPageMessages, known.OnPage,
+           {Utf8ToShown(known.Name, FShown), " also stands for ", Utf8ToShown(PageNameToUtf8(first.Url, FCodePage932)),
+            " (line ", std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
 }
 
 void TLinkChecker::WriteFindings(const TFindingsStore::TWrite& write) const

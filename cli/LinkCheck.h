@@ -8,7 +8,6 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
-#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,21 +84,37 @@ private:
         std::uint64_t Line;
         std::string Path = {};  // PathOfLink(Url), once another link of the name needs it
     };
-    // A URL the page has linked, and what was reported of it: the messages
-    // (each ended by a line feed) at [Start, Start + Length) of FSeenMessages.
-    struct TSeenUrl {
-        std::string_view Url;
+    // Messages (each ended by a line feed) at [Start, Start + Length) of a string.
+    struct TMessages {
         std::size_t Start = 0, Length = 0, Count = 0;
+    };
+    // A URL linked by a page of the folder being checked, and what the
+    // folder's listing says of it. Kept from page to page while pages of one
+    // folder come one after another: a site's pages name the same files
+    // again and again, and a URL linked again is reported as it was, without
+    // a second look-up.
+    struct TKnownUrl {
+        std::string_view Url;   // in FKept
+        bool Named = false;     // a name looked up (not ignored): it takes part in "also stands for"
+        std::string_view Name;  // what it becomes, when Named (in FKept, or in Url)
+        std::uint64_t NameHash = 0;
+        TMessages Folder;  // what the listing says, in FKnownMessages
+        // The page that linked it last (a serial number) and what was found
+        // of it with the page's other links ("also stands for"), in FPageMessages.
+        std::uint64_t Page = 0;
+        TMessages OnPage;
     };
     const TListing& ListingOf(const TFilePath& folder);
     bool Ignored(std::string_view name) const;
-    // Looks up the link of a URL the page has not linked before, and reports what it finds.
-    void CheckLink(const TextLink& link, const TListing& listing);
-    // A message of the link being looked up, made of `parts`.
-    void Report(std::initializer_list<std::string_view> parts);
+    // What the folder says of a URL none of its pages linked before.
+    void LookUp(const TextLink& link, const TListing& listing, TKnownUrl& known);
+    // What the page's other links say of a URL the page links first at `line`.
+    void CompareWithPage(std::uint64_t line, TKnownUrl& known);
+    // A message, made of `parts`, added to `messages`.
+    static void Report(std::string& text, TMessages& messages, std::initializer_list<std::string_view> parts);
     // The findings of a URL the page links at `line`, its messages as they were kept.
-    void Write(std::uint64_t line, const TSeenUrl& seen);
-    void ForgetPage();
+    void Write(std::uint64_t line, const TKnownUrl& known);
+    void ForgetFolder();
 
     const bool FCodePage932;
     std::vector<std::string> FIgnored;         // in UTF-8
@@ -114,14 +129,13 @@ private:
     std::size_t FHeadSize = 0;
     // The page's links by the name they become.
     TPageTable<TFirst> FFirsts;
-    // The page's URLs as it has them: a site's pages name the same few files
-    // again and again, and a URL linked again is reported as it was, without
-    // a second look-up.
-    TPageTable<TSeenUrl> FSeen;
-    std::string FSeenMessages;
-    std::size_t FMessages = 0;  // how many the link being looked up had
-    // The names that had to be decoded, kept while the page is checked.
-    std::deque<std::string> FNameArena;
+    std::string FPageMessages;
+    std::uint64_t FPage = 0;  // the serial number of the page being checked
+    // The URLs of the folder's pages, as they have them, while the pages checked are the folder's.
+    const TListing* FKnownListing = nullptr;
+    TPageTable<TKnownUrl> FKnown;
+    TTextArena FKept;
+    std::string FKnownMessages;
     std::string FShown, FOtherShown;  // scratch for names as messages show them
     std::string FPath;                // scratch for PathOfLink
     std::string FScratch;             // scratch for TargetOfLink

@@ -1,13 +1,16 @@
-// A table of one page's entries by a 64-bit hash, for the link check: slots
-// at most half full, each holding part of the hash so that most probes read
-// no entry, emptied slot by slot for the next page and made small again, as
-// a table sized for the largest page would spread every small page's probes
-// over more memory than the cache holds.
+// A table of one page's (or one folder's) entries by a 64-bit hash, for the
+// link check: slots at most half full, each holding part of the hash so that
+// most probes read no entry, emptied slot by slot for the next page (or
+// folder) and made small again, as a table sized for the largest page would
+// spread every small page's probes over more memory than the cache holds.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 template <typename TEntry>
@@ -40,6 +43,8 @@ public:
         added = true;
         return FEntries.back();
     }
+
+    std::size_t Size() const { return FEntries.size(); }
 
     void Clear()
     {
@@ -74,4 +79,45 @@ private:
     std::vector<std::uint64_t> FHashes;  // of each entry, to place it when the table grows
     std::vector<std::size_t> FSlotOf;    // each entry's slot
     std::vector<TSlot> FSlots;
+};
+
+// Text kept for a table's entries, in blocks that never move: a view of what
+// was kept lasts until Clear.
+class TTextArena {
+public:
+    std::string_view Keep(std::string_view text)
+    {
+        if (FBlocks.empty() || FLeft < text.size()) NewBlock(text.size());
+        char* const at = FBlocks.back().Bytes.get() + (FBlocks.back().Size - FLeft);
+        if (!text.empty()) std::memcpy(at, text.data(), text.size());
+        FLeft -= text.size();
+        FKept += text.size();
+        return {at, text.size()};
+    }
+    // Bytes kept since the last Clear.
+    std::size_t Size() const { return FKept; }
+    void Clear()
+    {
+        // The first block is used again, when it is one of the usual size.
+        if (FBlocks.size() > 1) FBlocks.resize(1);
+        if (!FBlocks.empty() && FBlocks[0].Size != kBlock) FBlocks.clear();
+        FLeft = FBlocks.empty() ? 0 : kBlock;
+        FKept = 0;
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64 << 10;
+    struct TBlock {
+        std::unique_ptr<char[]> Bytes;
+        std::size_t Size;
+    };
+    void NewBlock(std::size_t size)
+    {
+        const std::size_t blockSize = std::max(kBlock, size);
+        FBlocks.push_back({.Bytes = std::make_unique_for_overwrite<char[]>(blockSize), .Size = blockSize});
+        FLeft = blockSize;
+    }
+    std::vector<TBlock> FBlocks;
+    std::size_t FLeft = 0;  // bytes free at the end of the last block
+    std::size_t FKept = 0;
 };

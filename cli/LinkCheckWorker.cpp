@@ -15,10 +15,11 @@ TLinkCheckWorker::~TLinkCheckWorker()
 
 namespace {
 
-// Two buffers take turns: the check of one page overlaps the conversion of
-// the next. More (a few pages read ahead, up to 32 MiB) measured no faster and
-// held 20 MB more.
-constexpr std::size_t kBuffers = 2;
+// The copies of pages waiting to be checked and being checked: the run goes
+// on while the check takes longer over a large page, and waits once they
+// hold this much.
+constexpr std::size_t kBuffers = 64;
+constexpr std::size_t kHeldBytes = 16 << 20;
 
 // Pages with up to this many links are checked on the run's thread when the
 // check's thread is idle.
@@ -26,39 +27,50 @@ constexpr std::size_t kCheckedHereLinks = 100;
 
 }  // namespace
 
-TCheckedPage& TLinkCheckWorker::Buffer()
+TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size)
 {
     std::unique_lock lock(FLock);
     for (;;) {
+        // A free one that holds the size already, else the largest free one
+        // (or a new one while there may be more): a buffer that grows is
+        // fresh memory, a fault for every page of it.
+        TBuffer* fits = nullptr;
+        TBuffer* largest = nullptr;
+        std::size_t held = 0;  // bytes of the pages waiting or being checked
         for (TBuffer& buffer : FBuffers) {
-            if (!buffer.Busy) {
-                FNext = &buffer;
-                return buffer.Page;
+            if (buffer.Busy) {
+                held += buffer.Page.Bytes.View().size();
+            } else if (buffer.Page.Bytes.Capacity() >= size) {
+                fits = &buffer;
+            } else if (!largest || buffer.Page.Bytes.Capacity() > largest->Page.Bytes.Capacity()) {
+                largest = &buffer;
             }
         }
-        if (FBuffers.size() < kBuffers) {
-            FNext = &FBuffers.emplace_back();
-            return FNext->Page;
+        if (held == 0 || held + size <= kHeldBytes) {
+            if (fits) return *fits;
+            if (FBuffers.size() < kBuffers) return FBuffers.emplace_back();
+            if (largest) return *largest;
         }
         FChanged.wait(lock);
     }
 }
 
-bool TLinkCheckWorker::Check(const TFilePath& page)
+bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) return false;
-    TJob job{.Page = page, .Listing = listing, .Bytes = FNext, .Last = false};
     // A small page is checked here when the thread has nothing to do: waking
     // it would cost more than the check (a site has many pages of a few lines).
-    if (FNext->Page.Links.Links().size() <= kCheckedHereLinks && TakeTurn()) {
-        Process(job);
+    if (read.Links.Count() <= kCheckedHereLinks && TakeTurn()) {
+        Process({.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Last = false});
         return true;
     }
+    TBuffer& buffer = FreeBuffer(read.Bytes.View().size());
+    CopyCheckedPage(read, buffer.Page);
     {
         const std::lock_guard lock(FLock);
-        FJobs.push_back(std::move(job));
-        FNext->Busy = true;
+        FJobs.push_back({.Page = page, .Listing = listing, .Read = &buffer.Page, .Held = &buffer, .Last = false});
+        buffer.Busy = true;
     }
     FChanged.notify_all();
     return true;
@@ -66,7 +78,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page)
 
 void TLinkCheckWorker::Skip()
 {
-    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = false};
+    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Last = false};
     if (TakeTurn())
         Process(job);
     else
@@ -94,7 +106,7 @@ std::vector<std::string> TLinkCheckWorker::Finish()
 {
     if (!FFinished) {
         FFinished = true;
-        Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Bytes = nullptr, .Last = true});
+        Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Last = true});
         FThread.join();
     }
     return std::exchange(FOutOfMemory, {});
@@ -103,7 +115,7 @@ std::vector<std::string> TLinkCheckWorker::Finish()
 void TLinkCheckWorker::Process(const TJob& job)
 {
     try {
-        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Bytes->Page.Links);
+        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Read->Links);
         if (FOrder.Done(FDone)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
     } catch (const std::bad_alloc&) {
         FOutOfMemory.push_back(job.Page.Shown());
@@ -124,7 +136,7 @@ void TLinkCheckWorker::Run()
         Process(job);
         lock.lock();
         FWorking = false;
-        if (job.Bytes) job.Bytes->Busy = false;
+        if (job.Held) job.Held->Busy = false;
         lock.unlock();
         FChanged.notify_all();
     }

@@ -1,7 +1,8 @@
 // The link check on a thread of its own: while the run converts a page and
-// waits for the disk, the links of the page before it are looked up. Each
-// page is read into a buffer, and its links (views into it) gathered beside
-// it, which the check then holds until it is done, so that nothing is copied.
+// waits for the disk, the links of the page before it are looked up. The run
+// reads each page into a buffer of its own and gathers its links beside it;
+// a copy of both goes to the check, so that the run's buffer stays in its own
+// core's cache for the next page.
 // Folders are listed on the run's thread, so that their failures are reported
 // in order.
 #pragma once
@@ -25,12 +26,11 @@ public:
     TLinkCheckWorker(const TLinkCheckWorker&) = delete;
     TLinkCheckWorker& operator=(const TLinkCheckWorker&) = delete;
 
-    // The buffer to read the next page and gather its links into: one that no
-    // page being checked holds.
-    TCheckedPage& Buffer();
-    // The next page of the run, read into the buffer Buffer() gave last, is
-    // handed over; false (and nothing handed over) when its folder can't be listed.
-    bool Check(const TFilePath& page);
+    // The next page of the run, read into `read` with its links, is checked:
+    // here, when it is small and the check's thread is idle, or else there,
+    // from a copy (`read` takes the next page meanwhile). False (and nothing
+    // checked) when its folder can't be listed.
+    bool Check(const TFilePath& page, TCheckedPage& read);
     // The next page of the run is not checked (it could not be read).
     void Skip();
     // Waits until every page handed over is checked. Returns the pages that
@@ -45,9 +45,12 @@ private:
     struct TJob {
         TFilePath Page;
         const TLinkChecker::TListing* Listing;  // null: a page not checked
-        TBuffer* Bytes;
+        TCheckedPage* Read;                     // its bytes and links
+        TBuffer* Held;                          // the buffer that holds them, if one of FBuffers
         bool Last;
     };
+    // A buffer that no page being checked holds, for a page of `size` bytes.
+    TBuffer& FreeBuffer(std::size_t size);
     // Whether the run's thread may check the next page itself: the checking thread is idle.
     bool TakeTurn();
     void Push(TJob job);
@@ -60,7 +63,6 @@ private:
     TFindingsOrder& FOrder;
     const TFindingsStore::TWrite FWrite;
     std::deque<TBuffer> FBuffers;  // a deque: a buffer stays where it is as the next is made
-    TBuffer* FNext = nullptr;      // the buffer Buffer() gave last
     std::mutex FLock;
     std::condition_variable FChanged;
     std::deque<TJob> FJobs;

@@ -1,7 +1,11 @@
 #include "cli/LinkRead.h"
 
 #include <cstdint>
+#include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -31,23 +35,97 @@ void AskForLargePages(void* data, std::size_t bytes)
 #endif
 }
 
+template <typename TList>
+void MakeRoom(TList& list, std::size_t count)
+{
+    const std::size_t capacity = list.capacity();
+    list.reserve(count);
+    if (list.capacity() != capacity) AskForLargePages(list.data(), list.capacity() * sizeof(list[0]));
+}
+
+// memcpy, with the bytes written past the cache where the machine can.
+void CopyPastCache(char* to, const char* from, std::size_t size)
+{
+#if defined(__SSE2__)
+    const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16;
+    if (size < head + 64) {
+        std::memcpy(to, from, size);
+        return;
+    }
+    std::memcpy(to, from, head);
+    std::size_t at = head;
+    for (; at + 64 <= size; at += 64) {
+        auto* out = reinterpret_cast<__m128i*>(to + at);
+        const auto* in = reinterpret_cast<const __m128i*>(from + at);
+        _mm_stream_si128(out, _mm_loadu_si128(in));
+        _mm_stream_si128(out + 1, _mm_loadu_si128(in + 1));
+        _mm_stream_si128(out + 2, _mm_loadu_si128(in + 2));
+        _mm_stream_si128(out + 3, _mm_loadu_si128(in + 3));
+    }
+    std::memcpy(to + at, from + at, size - at);
+    _mm_sfence();
+#else
+    std::memcpy(to, from, size);
+#endif
+}
+
 }  // namespace
 
 void TPageLinks::Begin(std::string_view text)
 {
-    FLinks.clear();
+    FText = text;
+    FMade = false;
+    FRecords.clear();
     FCopies.clear();
-    const std::size_t capacity = FLinks.capacity();
-    FLinks.reserve(text.size() / kBytesALink);
-    if (FLinks.capacity() != capacity) AskForLargePages(FLinks.data(), FLinks.capacity() * sizeof(TextLink));
+    MakeRoom(FRecords, text.size() / kBytesALink);
 }
 
 void TPageLinks::Link(const TextLink& link)
 {
+    const auto kept = static_cast<std::uint32_t>(link.NewUrl.size());
     if (link.InText) {
-        FLinks.push_back(link);
+        FRecords.push_back({.Start = static_cast<std::size_t>(link.Url.data() - FText.data()),
+                            .At = link.At,
+                            .Length = static_cast<std::uint32_t>(link.Url.size()),
+                            .Kept = kept,
+                            .Copy = 0});
         return;
     }
-    const std::string_view url = FCopies.emplace_back(link.Url);
-    FLinks.push_back({.Line = link.Line, .Url = url, .NewUrl = url.substr(url.size() - link.NewUrl.size())});
+    FCopies.emplace_back(link.Url);
+    FRecords.push_back({.Start = 0,
+                        .At = link.At,
+                        .Length = static_cast<std::uint32_t>(link.Url.size()),
+                        .Kept = kept,
+                        .Copy = static_cast<std::uint32_t>(FCopies.size())});
+}
+
+const std::vector<TextLink>& TPageLinks::Links()
+{
+    if (FMade) return FLinks;
+    FLinks.clear();
+    MakeRoom(FLinks, FRecords.size());
+    ForEach([this](const TextLink& link) { FLinks.push_back(link); });
+    FMade = true;
+    return FLinks;
+}
+
+void TPageLinks::CopyFrom(const TPageLinks& other, std::string_view text)
+{
+    FText = text;
+    FMade = false;
+    FCopies = other.FCopies;
+    FRecords.clear();
+    MakeRoom(FRecords, other.FRecords.size());
+    FRecords.resize(other.FRecords.size());
+    CopyPastCache(reinterpret_cast<char*>(FRecords.data()), reinterpret_cast<const char*>(other.FRecords.data()),
+                  other.FRecords.size() * sizeof(TRecord));
+}
+
+void CopyCheckedPage(const TCheckedPage& from, TCheckedPage& to)
+{
+    const std::string_view bytes = from.Bytes.View();
+    to.Bytes.Reserve(bytes.size());
+    CopyPastCache(to.Bytes.Data(), bytes.data(), bytes.size());
+    to.Bytes.SetSize(bytes.size());
+    to.Links.CopyFrom(from.Links, to.Bytes.View());
 }

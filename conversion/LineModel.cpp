@@ -288,6 +288,94 @@ std::size_t CountBreaks(std::string_view text, std::size_t from, std::size_t to)
     return count;
 }
 
+}  // namespace
+
+#if defined(__SSE2__)
+namespace {
+
+// The bytes of [from, to) that `match` marks, counted sixteen at a time:
+// match(at) gives -1 in each byte of the block at `at` that counts, and may
+// read `reach` bytes past the block. The byte counts are added up before any
+// can overflow; the last few bytes are one more block, those past `to`
+// masked off, where the text goes on far enough. Returns the count and moves
+// `from` to where the caller counts the rest byte by byte.
+template <typename TMatch>
+std::size_t CountMatches(std::size_t size, std::size_t& from, std::size_t to, std::size_t reach, const TMatch& match)
+{
+    alignas(16) static constexpr std::uint8_t kFirst[32] = {
+        0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const __m128i zero = _mm_setzero_si128();
+    std::size_t count = 0;
+    const auto flush = [&count, zero](__m128i sums) {
+        const __m128i total = _mm_sad_epu8(sums, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(total)) +
+                 static_cast<std::size_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(total, total)));
+    };
+    __m128i sums = zero;
+    int blocks = 0;
+    // Four blocks a step while they fit, then one: the byte sums take 255 blocks at most.
+    for (; from + 64 <= to && from + 64 + reach <= size; from += 64) {
+        const __m128i two = _mm_add_epi8(match(from), match(from + 16));
+        sums = _mm_sub_epi8(sums, _mm_add_epi8(two, _mm_add_epi8(match(from + 32), match(from + 48))));
+        if ((blocks += 4) >= 248) {
+            flush(sums);
+            sums = zero;
+            blocks = 0;
+        }
+    }
+    for (; from + 16 <= to && from + 16 + reach <= size; from += 16) sums = _mm_sub_epi8(sums, match(from));
+    if (from < to && from + 16 + reach <= size) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kFirst + 16 - (to - from)));
+        sums = _mm_sub_epi8(sums, _mm_and_si128(match(from), first));
+        from = to;
+    }
+    flush(sums);
+    return count;
+}
+
+}  // namespace
+#endif
+
+std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to)
+{
+    // Every CR and every LF, less each CR that an LF follows. `to` is on no
+    // break's second byte, so a CR LF is inside the range or outside it.
+    std::size_t count = 0;
+    const char* bytes = text.data();
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    // The byte after each is read too.
+    count = CountMatches(text.size(), from, to, 1, [bytes, cr, lf](std::size_t at) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at));
+        const __m128i after = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at + 1));
+        const __m128i lone = _mm_andnot_si128(_mm_cmpeq_epi8(after, lf), _mm_cmpeq_epi8(here, cr));
+        return _mm_or_si128(_mm_cmpeq_epi8(here, lf), lone);
+    });
+#endif
+    for (; from < to; ++from) {
+        if (bytes[from] == '\n') ++count;
+        if (bytes[from] == '\r' && !(from + 1 < text.size() && bytes[from + 1] == '\n')) ++count;
+    }
+    return count;
+}
+
+std::size_t CountLineFeeds(std::string_view text, std::size_t from, std::size_t to)
+{
+    std::size_t count = 0;
+    const char* bytes = text.data();
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    count = CountMatches(text.size(), from, to, 0, [bytes, lf](std::size_t at) {
+        return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + at)), lf);
+    });
+#endif
+    for (; from < to; ++from) count += bytes[from] == '\n';
+    return count;
+}
+
+namespace {
+
 // Bytes scanned between two calls of the observer's KeepAlive.
 constexpr std::size_t kKeepAliveEveryBytes = 1 << 20;
 
@@ -326,8 +414,10 @@ private:
 };
 
 // ConvertText, with (kLinks) or without a LinkObserver: the plain conversion
-// is compiled without any of the links' work.
-template <bool kLinks>
+// is compiled without any of the links' work. With kLines the links get their
+// line numbers here; without, only their offsets, and no line is passed that
+// the plain conversion would not look at.
+template <bool kLinks, bool kLines>
 TextConversionResult Convert(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,
                              TextWriter& writer, ConversionObserver* observer, LinkObserver* links)
 {
@@ -368,7 +458,7 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
         // every line's number: the lines before the hit are passed one by one,
         // which also finds the hit's line start and end.
         std::size_t lineEnd;
-        if constexpr (kLinks) {
+        if constexpr (kLinks && kLines) {
             for (lineEnd = lineEnds.Next(from); lineEnd < eq; lineEnd = lineEnds.Next(from)) {
                 from = SkipBreak(text, lineEnd);
                 ++lineNumber;
@@ -410,7 +500,8 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
         bool changed = false;
         std::size_t lineStart = from;
         std::uint64_t number = 0;  // of this line, once known
-        if constexpr (kLinks) number = lineNumber;
+        if constexpr (kLinks && kLines) number = lineNumber;
+        std::size_t lineAt = 0;  // where the line's first changed URL starts in the text
         for (std::size_t k = 0; k < keyCount; ++k) {
             const std::string& key = keys[k];
             if (!changed) {
@@ -419,7 +510,8 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
                 if constexpr (kLinks) {
                     if (url.Found) {
                         const std::string_view read = text.substr(url.Start, url.End - url.Start);
-                        links->Link({.Line = number, .Url = read, .NewUrl = read.substr(url.CutLength)});
+                        links->Link(
+                            {.Line = number, .Url = read, .NewUrl = read.substr(url.CutLength), .At = url.Start});
                     }
                 }
                 if (url.CutLength == 0) continue;
@@ -430,6 +522,7 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
                 changed = true;
                 ++result.LinksRewritten;
                 if constexpr (kLinks) {
+                    lineAt = url.Start;
                     cuts.Begin(lineStart);
                     cuts.Cut(url.Start - lineStart, url.CutLength);
                 }
@@ -440,7 +533,9 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
                 if (at == std::string_view::npos) continue;
                 const LinkUrl url = LinkUrlAt(line, at, key.size(), lead);
                 if (!url.Found) continue;
-                links->Link(cuts.Link(number, url.Start, url.End, url.CutLength));
+                TextLink link = cuts.Link(number, url.Start, url.End, url.CutLength);
+                link.At = lineAt;
+                links->Link(link);
                 if (url.CutLength == 0) continue;
                 line.erase(url.Start, url.CutLength);
                 ++result.LinksRewritten;
@@ -464,7 +559,7 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
             pending = SkipBreak(text, lineEnd);
         }
         from = SkipBreak(text, lineEnd);
-        if constexpr (kLinks) {
+        if constexpr (kLinks && kLines) {
             ++lineNumber;
             counted = from;
         }
@@ -482,9 +577,10 @@ TextConversionResult ConvertText(std::string_view text, const std::vector<std::s
 {
     if (links) {
         links->Begin(text);
-        return Convert<true>(text, keys, lead, writer, observer, links);
+        if (links->NeedsLineNumbers()) return Convert<true, true>(text, keys, lead, writer, observer, links);
+        return Convert<true, false>(text, keys, lead, writer, observer, links);
     }
-    return Convert<false>(text, keys, lead, writer, observer, nullptr);
+    return Convert<false, false>(text, keys, lead, writer, observer, nullptr);
 }
 
 void ReadLinksPlain(std::string_view text, const std::vector<std::string>& keys, const LeadBytes& lead,

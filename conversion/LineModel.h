@@ -105,7 +105,18 @@ struct TextLink {
     // it) it lies in the converter's copy of the line, and lasts only as long
     // as the call that hands it out.
     bool InText = true;
+    // An offset in the text on the link's line, never on a line break: the
+    // line's number for an observer that counts lines itself.
+    std::size_t At = 0;
 };
+
+// Number of line breaks in [from, to) of `text` (CR LF counts as one), neither
+// end inside a CR LF: with `from` on line N, `to` is on line N + the count.
+// On x86-64 sixteen bytes at a time.
+std::size_t CountLineBreaks(std::string_view text, std::size_t from, std::size_t to);
+// The LF bytes in [from, to): the same as CountLineBreaks where the text holds
+// no CR, in fewer steps.
+std::size_t CountLineFeeds(std::string_view text, std::size_t from, std::size_t to);
 
 // Hears about every link the conversion reads, changed or not, line by line,
 // in the order of the keys.
@@ -115,6 +126,10 @@ public:
     // Called once, before the first link: the whole text.
     virtual void Begin(std::string_view /*text*/) {}
     virtual void Link(const TextLink& link) = 0;
+    // False: each link's Line is left 0, and the observer tells it from the
+    // link's At (CountLineBreaks), later or elsewhere; the conversion then
+    // passes no line it need not look at.
+    virtual bool NeedsLineNumbers() const { return true; }
 };
 
 // The links of `text` read the plain way: SplitLines, then for each line each

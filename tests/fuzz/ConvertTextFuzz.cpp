@@ -1,6 +1,7 @@
 // libFuzzer target: the one-pass conversion must equal the line model, step by
 // step, on any bytes, for both kinds of code page, and hand out the links the
-// plain reading finds; and the key-end search with its vector filter must find
+// plain reading finds (also when the links' lines are told from their
+// offsets afterwards); and the key-end search with its vector filter must find
 // exactly what the plain search finds. Build with
 // -DHREFMEND_FUZZ=ON and clang; scripts/test runs it for a bounded time.
 #include <cstddef>
@@ -40,6 +41,24 @@ private:
     std::string_view FText;
 };
 
+// The same, each link's line told afterwards from its offset, as an observer
+// that counts lines itself does (the offset never on a line break).
+class UnnumberedLinks final : public LinkObserver {
+public:
+    explicit UnnumberedLinks(std::string_view text) : FText(text) {}
+    bool NeedsLineNumbers() const override { return false; }
+    void Link(const TextLink& link) override
+    {
+        if (link.Line != 0 || link.At >= FText.size() || FText[link.At] == '\r' || FText[link.At] == '\n') std::abort();
+        const std::size_t line = 1 + CountLineBreaks(FText, 0, link.At);
+        Links.push_back(std::to_string(line) + " " + std::string(link.Url) + "|" + std::string(link.NewUrl));
+    }
+    std::vector<std::string> Links;
+
+private:
+    std::string_view FText;
+};
+
 const std::vector<std::string>& Keys()
 {
     static const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
@@ -69,6 +88,12 @@ void Check(std::string_view text, const LeadBytes& lead)
     ReadLinksPlain(text, Keys(), lead, plain);
     if (withLinks.Changed != result.Changed || withLinks.LinksRewritten != result.LinksRewritten) std::abort();
     if (linksWriter.Text != writer.Text || links.Links != plain.Links) std::abort();
+
+    // With the lines told from the links' offsets: the same links.
+    StringWriter unnumberedWriter;
+    UnnumberedLinks unnumbered(text);
+    ConvertText(text, Keys(), lead, unnumberedWriter, nullptr, &unnumbered);
+    if (unnumberedWriter.Text != writer.Text || unnumbered.Links != plain.Links) std::abort();
 }
 
 // Keys whose tails the filter compares without folding (space, digit,

@@ -516,4 +516,40 @@ TEST(LinkCheck, FoldersListedOnceFindingsSorted)
                                         "/b.html:3: missing two.html"}));
 }
 
+// What a folder's listing says of a URL is kept from page to page of the
+// folder, and holds for no other folder; what a page's other links say of it
+// ("also stands for") is the page's own.
+TEST(LinkCheck, KnownUrlsHoldForTheirFolderOnly)
+{
+    TTempFolder folder;
+    for (const char* name : {"a.gif", "Logo.GIF"}) folder.Write(name, "");
+    mkdir((folder.Path + "/sub").c_str(), 0755);
+    folder.Write("sub/logo.gif", "");
+    TLinkChecker checker(false, {});
+    const auto check = [&checker](const std::string& page, std::string_view text) {
+        TPageLinks links;
+        ReadLinks(text, LeadBytes::None(), links);
+        checker.CheckPage(page, links);
+    };
+    const std::string top = folder.Path + "/";
+    check(top + "p1.html", "<img src=\"img/logo.gif\">\n<img src=\"../img/a.gif\">\n<img src=\"img/a.gif\">");
+    check(top + "sub/p2.html", "<img src=\"img/logo.gif\">\n<img src=\"img/a.gif\">");
+    check(top + "p3.html",
+          "<img src=\"img/a.gif\">\n<img src=\"../img/a.gif\">\n<img src=\"img/logo.gif\">\n<img src=\"x/LOGO.GIF\">");
+    check(top + "p4.html", "<img src=\"../img/a.gif\">\n<img src=\"img/logo.gif\">");
+    check(top + "sub/p5.html", "<img src=\"img/logo.gif\">\n<img src=\"x/Logo.GIF\">");
+    EXPECT_EQ(FindingLines(checker, folder.Path),
+              (std::vector<std::string>{
+                  "/p1.html:1: logo.gif differs in letter case from Logo.GIF",
+                  "/p1.html:3: a.gif also stands for ../img/a.gif (line 2)",
+                  "/p3.html:2: a.gif also stands for img/a.gif (line 1)",
+                  "/p3.html:3: logo.gif differs in letter case from Logo.GIF",
+                  "/p3.html:4: LOGO.GIF differs in letter case from Logo.GIF",
+                  "/p4.html:2: logo.gif differs in letter case from Logo.GIF",
+                  "/sub/p2.html:2: missing a.gif",
+                  "/sub/p5.html:2: Logo.GIF differs in letter case from logo.gif",
+              }));
+    EXPECT_EQ(checker.FoldersListed(), 2u);
+}
+
 }  // namespace

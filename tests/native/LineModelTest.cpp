@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "conversion/LineModel.h"
@@ -152,6 +153,82 @@ TEST(ConvertText, EqualsTheLineModelOnRandomTexts)
             ASSERT_EQ(withLinks.LinksRewritten, result.LinksRewritten) << testing::PrintToString(text);
             ASSERT_EQ(linksWriter.Text, writer.Text) << testing::PrintToString(text);
             ASSERT_EQ(links.Links, plain.Links) << testing::PrintToString(text);
+        }
+    }
+}
+
+// Each link as "LINE URL|NEW URL", its line told afterwards from its offset
+// alone, as an observer that counts lines itself does.
+class UnnumberedLinks final : public LinkObserver {
+public:
+    explicit UnnumberedLinks(std::string_view text) : FText(text) {}
+    bool NeedsLineNumbers() const override { return false; }
+    void Link(const TextLink& link) override
+    {
+        EXPECT_EQ(link.Line, 0u);
+        EXPECT_LT(link.At, FText.size());
+        EXPECT_TRUE(FText[link.At] != '\r' && FText[link.At] != '\n');
+        const std::uint64_t line = 1 + CountLineBreaks(FText, 0, link.At);
+        Links.push_back(std::to_string(line) + " " + std::string(link.Url) + "|" + std::string(link.NewUrl));
+    }
+    std::vector<std::string> Links;
+
+private:
+    std::string_view FText;
+};
+
+// Links handed out without their line numbers are numbered from their
+// offsets to the lines the plain reading gives; the texts are long enough for
+// the vector count (blocks of 16 and 64 bytes, and the rest).
+TEST(ConvertText, LinksNumberedFromTheirOffsets)
+{
+    const std::vector<std::string> pieces = {
+        "HREF=\"d/x.gif\"", "img src=\"a/b\"", "BACKGROUND=\"q\"", "\"", "/", "abcdefghijklmnopqrstuvwxyz",
+        "\r\n", "\r", "\n", "\n\r", "\r\r\n", "\x82\xa0", "\x83", " ", "="};
+    std::mt19937 random(4242);
+    for (const LeadBytes& lead : {LeadBytes::CodePage932(), LeadBytes::None()}) {
+        for (int round = 0; round < 1500; ++round) {
+            // Every other text without a CR, as most LF pages are.
+            std::string text;
+            const int count = static_cast<int>(random() % 120);
+            for (int i = 0; i < count; ++i) {
+                const std::string& piece = pieces[random() % pieces.size()];
+                if (round % 2 == 0 || piece.find('\r') == std::string::npos) text += piece;
+            }
+            StringWriter writer, plainWriter;
+            UnnumberedLinks links(text);
+            LinkList plain(text);
+            const auto result = ConvertText(text, kKeys, lead, writer, nullptr, &links);
+            const auto expected = ConvertText(text, kKeys, lead, plainWriter);
+            ReadLinksPlain(text, kKeys, lead, plain);
+            ASSERT_EQ(links.Links, plain.Links) << testing::PrintToString(text);
+            ASSERT_EQ(writer.Text, plainWriter.Text) << testing::PrintToString(text);
+            ASSERT_EQ(result.LinksRewritten, expected.LinksRewritten) << testing::PrintToString(text);
+            // Between any two places that are no break's second byte: the
+            // breaks are those SplitLines ends its lines at.
+            std::vector<std::size_t> breaks;
+            for (const std::string_view line : SplitLines(text)) {
+                const auto end = static_cast<std::size_t>(line.data() + line.size() - text.data());
+                if (end < text.size()) breaks.push_back(end);
+            }
+            const auto breaksBefore = [&breaks](std::size_t at) {
+                return static_cast<std::size_t>(std::lower_bound(breaks.begin(), breaks.end(), at) - breaks.begin());
+            };
+            const auto inCrlf = [&text](std::size_t at) {
+                return at > 0 && at < text.size() && text[at - 1] == '\r' && text[at] == '\n';
+            };
+            for (std::size_t from = 0; from <= text.size(); from += 1 + random() % 5) {
+                if (inCrlf(from)) continue;
+                for (std::size_t to = from; to <= text.size(); to += 1 + random() % 13) {
+                    if (inCrlf(to)) continue;
+                    ASSERT_EQ(CountLineBreaks(text, from, to), breaksBefore(to) - breaksBefore(from))
+                        << testing::PrintToString(text) << " " << from << " " << to;
+                    if (text.find('\r') == std::string::npos) {
+                        ASSERT_EQ(CountLineFeeds(text, from, to), breaksBefore(to) - breaksBefore(from))
+                            << testing::PrintToString(text) << " " << from << " " << to;
+                    }
+                }
+            }
         }
     }
 }
