@@ -307,7 +307,8 @@ constexpr std::size_t kKnownBytes = 4 << 20;
 
 }  // namespace
 
-void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links)
+void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links,
+                              std::size_t serial)
 {
     // What is known of the folder before holds for this page only when it is
     // the same folder's.
@@ -322,7 +323,7 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
     FPrefixSize = FHead.size();
     FHead.resize(FPrefixSize + 22);  // a line number (20 digits hold any) and ": "
     FHeadLine = 0;  // no line of a page is 0
-    FFindings.BeginPage(FPagePath);
+    FFindings.BeginPage(FPagePath, serial);
     links.ForEach([this, &listing](const TextLink& link) {
         bool added = false;
         TKnownUrl& known = FKnown.FindOrAdd(
@@ -392,14 +393,34 @@ void TLinkChecker::CompareWithPage(std::uint64_t line, TKnownUrl& known)
             " (line ", std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
 }
 
+void TLinkChecker::SetLanes(std::size_t lanes)
+{
+    while (FLanes.size() + 1 < lanes) {
+        auto lane = std::make_unique<TLinkChecker>(FCodePage932, std::vector<std::string>());
+        lane->FIgnored = FIgnored;  // in UTF-8 already
+        FLanes.push_back(std::move(lane));
+    }
+}
+
+std::size_t TLinkChecker::FindingCount() const
+{
+    std::size_t count = FFindingCount;
+    for (const auto& lane : FLanes) count += lane->FFindingCount;
+    return count;
+}
+
 void TLinkChecker::WriteFindings(const TFindingsStore::TWrite& write) const
 {
-    FFindings.Write(write);
+    std::vector<const TFindingsStore*> stores{&FFindings};
+    for (const auto& lane : FLanes) stores.push_back(&lane->FFindings);
+    TFindingsStore::Write(stores, write);
 }
 
 void TLinkChecker::WriteFindingsBefore(std::string_view bound, const TFindingsStore::TWrite& write)
 {
-    FFindings.WriteBefore(bound, write);
+    std::vector<TFindingsStore*> stores{&FFindings};
+    for (const auto& lane : FLanes) stores.push_back(&lane->FFindings);
+    TFindingsStore::WriteBefore(stores, bound, write);
 }
 
 std::string TLinkChecker::FindingsText() const

@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,7 +59,16 @@ public:
     // The listing of the page's folder; null when it can't be listed. It
     // stays where it is while more folders are listed.
     const TListing* ListingFor(const TFilePath& page);
-    void CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links);
+    // `serial` orders the findings of a page given twice (its place in the run).
+    void CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links,
+                    std::size_t serial = 0);
+
+    // For a run that checks pages on several threads: lane 0 is this checker,
+    // the others are checkers of their own (with their own findings and
+    // URLs kept) that take their listings from this one. Each lane checks
+    // one page at a time; the findings below are those of every lane.
+    void SetLanes(std::size_t lanes);
+    TLinkChecker& Lane(std::size_t lane) { return lane == 0 ? *this : *FLanes[lane - 1]; }
 
     // The findings kept, one "PATH:LINE: message" line each, sorted by path and line.
     std::string FindingsText() const;
@@ -67,8 +77,9 @@ public:
     void WriteFindings(const TFindingsStore::TWrite& write) const;
     // Writes the findings of the pages whose paths sort before `bound` and
     // lets them go, for a caller who knows that no page checked later does.
+    // Safe while lanes check pages on other threads.
     void WriteFindingsBefore(std::string_view bound, const TFindingsStore::TWrite& write);
-    std::size_t FindingCount() const { return FFindingCount; }
+    std::size_t FindingCount() const;
     std::size_t FoldersListed() const { return FFolders.size(); }
 
     struct TListing {
@@ -121,6 +132,7 @@ private:
     std::map<std::string, TListing> FFolders;  // by the folder's path as it is read
     TFindingsStore FFindings;
     std::size_t FFindingCount = 0;
+    std::vector<std::unique_ptr<TLinkChecker>> FLanes;  // lanes 1 and on
     std::string FPagePath;    // as findings show it
     // The same and ":", what every finding starts with, and room for the line's number and ": ".
     std::string FHead;

@@ -12,9 +12,18 @@ constexpr std::size_t kChunkSize = 2 << 20;
 
 }  // namespace
 
-void TFindingsStore::BeginPage(const std::string& path)
+void TFindingsStore::BeginPage(const std::string& path, std::size_t serial)
 {
+    // The pieces another thread wrote out since the last page are let go
+    // here, where no page's lines are being added.
+    std::vector<TPiece> written;
+    {
+        const std::lock_guard lock(FLock);
+        written.swap(FWritten);
+    }
+    Release(written);
     FPagePath = path;
+    FPageSerial = serial;
     FPage.clear();
 }
 
@@ -32,6 +41,7 @@ char* TFindingsStore::ReserveInNewChunk(std::size_t size)
         TFileStoreBytes memory(std::max(kChunkSize, size));
         char* const bytes = memory.Data();
         const std::size_t chunkSize = memory.Capacity();
+        const std::lock_guard lock(FLock);
         FChunks.push_back({.Memory = std::move(memory), .Bytes = bytes, .Size = chunkSize, .Used = 0, .Pieces = 0});
         FCurrent = FChunks.size() - 1;
     }
@@ -51,7 +61,11 @@ void TFindingsStore::StartPiece()
 
 void TFindingsStore::EndPage()
 {
-    if (!FPage.empty()) FPages.emplace_hint(FPages.upper_bound(FPagePath), std::move(FPagePath), std::move(FPage));
+    if (!FPage.empty()) {
+        const std::lock_guard lock(FLock);
+        FPages.emplace_hint(FPages.upper_bound(FPagePath), std::move(FPagePath),
+                            TPage{.Serial = FPageSerial, .Pieces = std::move(FPage)});
+    }
     FPage.clear();
 }
 
@@ -71,19 +85,64 @@ void TFindingsStore::WritePage(const std::vector<TPiece>& pieces, const TWrite& 
         write(std::string_view(FChunks[piece.Chunk].Bytes + piece.Offset, piece.Length));
 }
 
-void TFindingsStore::Write(const TWrite& write) const
+void TFindingsStore::AddToMerge(const std::string& path, const TPage& page, std::vector<TPageOf>& pages,
+                                std::vector<std::string_view>& texts) const
 {
-    for (const auto& [path, pieces] : FPages) WritePage(pieces, write);
+    pages.push_back({.Path = &path, .Serial = page.Serial, .First = texts.size(), .Count = page.Pieces.size()});
+    for (const TPiece& piece : page.Pieces) texts.emplace_back(FChunks[piece.Chunk].Bytes + piece.Offset, piece.Length);
 }
 
-void TFindingsStore::WriteBefore(std::string_view bound, const TWrite& write)
+void TFindingsStore::WriteMerged(std::vector<TPageOf>& pages, const std::vector<std::string_view>& texts,
+                                 const TWrite& write)
 {
-    const auto end = FPages.lower_bound(bound);
-    for (auto page = FPages.begin(); page != end; ++page) {
-        WritePage(page->second, write);
-        Release(page->second);
+    // The pages of one store come in path order, those of one path in serial
+    // order; pages of one path lie in one store but for a page given twice.
+    std::stable_sort(pages.begin(), pages.end(), [](const TPageOf& a, const TPageOf& b) {
+        const int order = a.Path->compare(*b.Path);
+        return order != 0 ? order < 0 : a.Serial < b.Serial;
+    });
+    for (const TPageOf& page : pages)
+        for (std::size_t i = page.First; i < page.First + page.Count; ++i) write(texts[i]);
+}
+
+void TFindingsStore::Write(const std::vector<const TFindingsStore*>& stores, const TWrite& write)
+{
+    if (stores.size() == 1) {
+        for (const auto& [path, page] : stores[0]->FPages) stores[0]->WritePage(page.Pieces, write);
+        return;
     }
-    FPages.erase(FPages.begin(), end);
+    std::vector<TPageOf> pages;
+    std::vector<std::string_view> texts;
+    for (const TFindingsStore* store : stores)
+        for (const auto& [path, page] : store->FPages) store->AddToMerge(path, page, pages, texts);
+    WriteMerged(pages, texts, write);
+}
+
+void TFindingsStore::WriteBefore(const std::vector<TFindingsStore*>& stores, std::string_view bound,
+                                 const TWrite& write)
+{
+    // The pages before the bound are taken out under each store's lock (its
+    // thread may be adding pages after them), written, and their pieces
+    // handed back to be let go by the store's own thread.
+    std::vector<std::multimap<std::string, TPage, std::less<>>> taken(stores.size());
+    std::vector<TPageOf> pages;
+    std::vector<std::string_view> texts;
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        TFindingsStore& store = *stores[i];
+        const std::lock_guard lock(store.FLock);
+        const auto end = store.FPages.lower_bound(bound);
+        while (store.FPages.begin() != end)
+            taken[i].insert(taken[i].end(), store.FPages.extract(store.FPages.begin()));
+        for (const auto& [path, page] : taken[i]) store.AddToMerge(path, page, pages, texts);
+    }
+    WriteMerged(pages, texts, write);
+    for (std::size_t i = 0; i < stores.size(); ++i) {
+        if (taken[i].empty()) continue;
+        TFindingsStore& store = *stores[i];
+        const std::lock_guard lock(store.FLock);
+        for (const auto& [path, page] : taken[i])
+            store.FWritten.insert(store.FWritten.end(), page.Pieces.begin(), page.Pieces.end());
+    }
 }
 
 TFindingsOrder::TFindingsOrder(const std::vector<TFilePath>& pages, bool early) : FPages(pages)

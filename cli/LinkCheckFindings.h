@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,9 @@ class TFindingsStore {
 public:
     using TWrite = std::function<void(std::string_view)>;
 
-    // Lines added from now on belong to the page at `path`, until EndPage.
-    void BeginPage(const std::string& path);
+    // Lines added from now on belong to the page at `path`, until EndPage;
+    // `serial` orders it among pages of the same path (in any store).
+    void BeginPage(const std::string& path, std::size_t serial = 0);
     // Room for a line of up to `size` bytes; Commit says how many it took.
     char* Reserve(std::size_t size)
     {
@@ -38,10 +40,14 @@ public:
     }
     void EndPage();
 
-    // Every page kept, sorted by path (the pages of one path in the order they came).
-    void Write(const TWrite& write) const;
-    // The same for the pages whose paths sort before `bound`, which are then let go.
-    void WriteBefore(std::string_view bound, const TWrite& write);
+    // Every page kept, sorted by path (the pages of one path by their serial
+    // numbers), of several stores merged: the stores of pages checked on
+    // several threads.
+    static void Write(const std::vector<const TFindingsStore*>& stores, const TWrite& write);
+    // The same for the pages whose paths sort before `bound`, which are then
+    // let go. Safe while the stores' own threads add pages to them: their
+    // chunks are used again once those threads begin their next pages.
+    static void WriteBefore(const std::vector<TFindingsStore*>& stores, std::string_view bound, const TWrite& write);
 
 private:
     struct TChunk {
@@ -53,17 +59,39 @@ private:
     struct TPiece {
         std::size_t Chunk, Offset, Length;
     };
+    struct TPage {
+        std::size_t Serial;
+        std::vector<TPiece> Pieces;
+    };
+    // A page's findings as a merge of stores sees them: its lines' pieces
+    // are [First, First + Count) of the merge's texts.
+    struct TPageOf {
+        const std::string* Path;
+        std::size_t Serial, First, Count;
+    };
     char* ReserveInNewChunk(std::size_t size);
     void StartPiece();
     void Release(const std::vector<TPiece>& pieces);
     void WritePage(const std::vector<TPiece>& pieces, const TWrite& write) const;
+    // Adds a page's pieces to a merge (their chunks are where they are while the store is locked).
+    void AddToMerge(const std::string& path, const TPage& page, std::vector<TPageOf>& pages,
+                    std::vector<std::string_view>& texts) const;
+    // Writes `pages` in path order, then serial order.
+    static void WriteMerged(std::vector<TPageOf>& pages, const std::vector<std::string_view>& texts,
+                            const TWrite& write);
 
     std::vector<TChunk> FChunks;
     std::vector<std::size_t> FFree;  // chunks that hold nothing kept
     std::size_t FCurrent = 0;        // the chunk lines go to, when there are chunks
     std::string FPagePath;
+    std::size_t FPageSerial = 0;
     std::vector<TPiece> FPage;  // the lines of the page being checked
-    std::multimap<std::string, std::vector<TPiece>, std::less<>> FPages;
+    // What WriteBefore, on any thread, shares with the store's own thread:
+    // the pages kept, where the chunks lie (FChunks grows under it), and the
+    // pieces written out that the store's thread lets go at its next page.
+    std::mutex FLock;
+    std::multimap<std::string, TPage, std::less<>> FPages;
+    std::vector<TPiece> FWritten;
 };
 
 // Which findings a run can write before it ends, given its pages in the order

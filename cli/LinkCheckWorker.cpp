@@ -1,31 +1,59 @@
 #include "cli/LinkCheckWorker.h"
 
+#include <algorithm>
 #include <new>
-#include <utility>
-
-TLinkCheckWorker::TLinkCheckWorker(TLinkChecker& checker, TFindingsOrder& order, TFindingsStore::TWrite write)
-    : FChecker(checker), FOrder(order), FWrite(std::move(write)), FThread([this] { Run(); })
-{
-}
-
-TLinkCheckWorker::~TLinkCheckWorker()
-{
-    Finish();
-}
+#include <system_error>
 
 namespace {
 
-// The copies of pages waiting to be checked and being checked: the run goes
-// on while the check takes longer over a large page, and waits once they
-// hold this much.
+// The copies of pages waiting to be checked and being checked, on all lanes:
+// the run goes on while the check takes longer over a large page, and waits
+// once they hold this much.
 constexpr std::size_t kBuffers = 64;
 constexpr std::size_t kHeldBytes = 16 << 20;
 
 // Pages with up to this many links are checked on the run's thread when the
-// check's thread is idle.
+// lane they go to is idle.
 constexpr std::size_t kCheckedHereLinks = 100;
 
+// A lane whose last page was another folder's counts as holding this much
+// more: its first page of the folder looks up every URL again.
+constexpr std::size_t kFolderChangeBytes = 512 << 10;
+
+constexpr std::size_t kMostLanes = 4;
+
 }  // namespace
+
+std::size_t TLinkCheckWorker::DefaultLanes()
+{
+    const std::size_t cores = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(cores > 1 ? cores - 1 : 1, 1, kMostLanes);
+}
+
+TLinkCheckWorker::TLinkCheckWorker(TLinkChecker& checker, TFindingsOrder& order, TFindingsStore::TWrite write,
+                                   std::size_t lanes)
+    : FChecker(checker), FOrder(order), FWrite(std::move(write))
+{
+    lanes = std::max<std::size_t>(lanes, 1);
+    checker.SetLanes(lanes);
+    for (std::size_t i = 0; i < lanes; ++i) {
+        TLane& lane = FLanes.emplace_back();
+        lane.Checker = &checker.Lane(i);
+        try {
+            lane.Thread = std::thread([this, &lane] { Run(lane); });
+        } catch (const std::system_error&) {
+            // The lanes that started do the work; with none there is no check.
+            FLanes.pop_back();
+            if (FLanes.empty()) throw;
+            break;
+        }
+    }
+}
+
+TLinkCheckWorker::~TLinkCheckWorker()
+{
+    Stop();
+}
 
 TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size)
 {
@@ -55,88 +83,129 @@ TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size)
     }
 }
 
+TLinkCheckWorker::TLane& TLinkCheckWorker::LaneFor(const TLinkChecker::TListing* listing)
+{
+    TLane* best = nullptr;
+    std::size_t bestLoad = 0;
+    for (TLane& lane : FLanes) {
+        const std::size_t load = lane.Held + (lane.Folder == listing ? 0 : kFolderChangeBytes);
+        if (!best || load < bestLoad) {
+            best = &lane;
+            bestLoad = load;
+        }
+    }
+    best->Folder = listing;
+    return *best;
+}
+
 bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) return false;
-    // A small page is checked here when the thread has nothing to do: waking
-    // it would cost more than the check (a site has many pages of a few lines).
-    if (read.Links.Count() <= kCheckedHereLinks && TakeTurn()) {
-        Process({.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Last = false});
+    const std::size_t index = FNext++;
+    const std::size_t size = read.Bytes.View().size();
+    TLane* lane = nullptr;
+    bool here = false;
+    {
+        const std::lock_guard lock(FLock);
+        lane = &LaneFor(listing);
+        // A small page is checked here when its lane has nothing to do: waking
+        // it would cost more than the check (a site has many pages of a few
+        // lines). With no page waiting and none being checked, the lane's
+        // thread touches nothing of its checker's until the next is pushed.
+        here = read.Links.Count() <= kCheckedHereLinks && !lane->Working && lane->Jobs.empty();
+    }
+    if (here) {
+        Process(*lane, {.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Index = index, .Last = false});
         return true;
     }
-    TBuffer& buffer = FreeBuffer(read.Bytes.View().size());
+    TBuffer& buffer = FreeBuffer(size);
     CopyCheckedPage(read, buffer.Page);
     {
         const std::lock_guard lock(FLock);
-        FJobs.push_back({.Page = page, .Listing = listing, .Read = &buffer.Page, .Held = &buffer, .Last = false});
+        lane->Jobs.push_back(
+            {.Page = page, .Listing = listing, .Read = &buffer.Page, .Held = &buffer, .Index = index, .Last = false});
+        lane->Held += size;
         buffer.Busy = true;
     }
-    FChanged.notify_all();
+    lane->Wake.notify_one();
     return true;
 }
 
 void TLinkCheckWorker::Skip()
 {
-    TJob job{.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Last = false};
-    if (TakeTurn())
-        Process(job);
-    else
-        Push(std::move(job));
+    Done(FNext++, std::string());
 }
 
-bool TLinkCheckWorker::TakeTurn()
+void TLinkCheckWorker::Stop()
 {
-    const std::lock_guard lock(FLock);
-    // With no page waiting and none being checked, the thread touches nothing
-    // of the checker's until the next page is pushed: this thread may.
-    return !FWorking && FJobs.empty();
-}
-
-void TLinkCheckWorker::Push(TJob job)
-{
-    {
-        const std::lock_guard lock(FLock);
-        FJobs.push_back(std::move(job));
+    if (FFinished) return;
+    FFinished = true;
+    for (TLane& lane : FLanes) {
+        {
+            const std::lock_guard lock(FLock);
+            lane.Jobs.push_back(
+                {.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Index = 0, .Last = true});
+        }
+        lane.Wake.notify_one();
     }
-    FChanged.notify_all();
+    for (TLane& lane : FLanes) lane.Thread.join();
 }
 
 std::vector<std::string> TLinkCheckWorker::Finish()
 {
-    if (!FFinished) {
-        FFinished = true;
-        Push({.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Last = true});
-        FThread.join();
-    }
-    return std::exchange(FOutOfMemory, {});
+    Stop();
+    std::sort(FOutOfMemory.begin(), FOutOfMemory.end());
+    std::vector<std::string> pages;
+    for (auto& [index, page] : FOutOfMemory) pages.push_back(std::move(page));
+    FOutOfMemory.clear();
+    return pages;
 }
 
-void TLinkCheckWorker::Process(const TJob& job)
+void TLinkCheckWorker::Done(std::size_t index, const std::string& page)
 {
     try {
-        if (job.Listing) FChecker.CheckLinks(job.Page, *job.Listing, job.Read->Links);
-        if (FOrder.Done(FDone)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
+        const std::lock_guard lock(FOrderLock);
+        if (FOrder.Done(index)) FChecker.WriteFindingsBefore(FOrder.Bound(), FWrite);
     } catch (const std::bad_alloc&) {
-        FOutOfMemory.push_back(job.Page.Shown());
+        OutOfMemory(index, page);
     }
-    ++FDone;
 }
 
-void TLinkCheckWorker::Run()
+void TLinkCheckWorker::OutOfMemory(std::size_t index, const std::string& page)
+{
+    const std::lock_guard lock(FLock);
+    FOutOfMemory.emplace_back(index, page);
+}
+
+void TLinkCheckWorker::Process(TLane& lane, const TJob& job)
+{
+    try {
+        lane.Checker->CheckLinks(job.Page, *job.Listing, job.Read->Links, job.Index);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory(job.Index, job.Page.Shown());
+        return;  // its turn in the order is not taken: the findings wait for the end
+    }
+    Done(job.Index, job.Page.Shown());
+}
+
+void TLinkCheckWorker::Run(TLane& lane)
 {
     for (;;) {
         std::unique_lock lock(FLock);
-        FChanged.wait(lock, [this] { return !FJobs.empty(); });
-        TJob job = std::move(FJobs.front());
-        FJobs.pop_front();
-        FWorking = true;
+        lane.Wake.wait(lock, [&lane] { return !lane.Jobs.empty(); });
+        TJob job = std::move(lane.Jobs.front());
+        lane.Jobs.pop_front();
+        lane.Working = true;
         lock.unlock();
         if (job.Last) return;
-        Process(job);
+        Process(lane, job);
         lock.lock();
-        FWorking = false;
-        if (job.Held) job.Held->Busy = false;
+        lane.Working = false;
+        if (job.Held) {
+            lane.Held -= job.Held->Page.Bytes.View().size();
+            job.Held->Busy = false;
+        }
         lock.unlock();
         FChanged.notify_all();
     }

@@ -1,8 +1,13 @@
-// The link check on a thread of its own: while the run converts a page and
-// waits for the disk, the links of the page before it are looked up. The run
+// The link check on threads of its own: while the run converts a page and
+// waits for the disk, the links of the pages before it are looked up. The run
 // reads each page into a buffer of its own and gathers its links beside it;
 // a copy of both goes to the check, so that the run's buffer stays in its own
 // core's cache for the next page.
+// Pages are shared out among a few checking threads (lanes), each with its
+// own findings and its own URLs kept from page to page of a folder: a page
+// goes to the lane that holds the least, a lane that had pages of another
+// folder last counted as holding more. Findings are merged in path order as
+// they are written.
 // Folders are listed on the run's thread, so that their failures are reported
 // in order.
 #pragma once
@@ -13,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/LinkCheck.h"
@@ -20,21 +26,28 @@
 
 class TLinkCheckWorker {
 public:
-    // After each page, the findings `order` allows go to `write`.
-    TLinkCheckWorker(TLinkChecker& checker, TFindingsOrder& order, TFindingsStore::TWrite write);
+    // After each page, the findings `order` allows go to `write`. `lanes`:
+    // how many threads check pages (at least one).
+    TLinkCheckWorker(TLinkChecker& checker, TFindingsOrder& order, TFindingsStore::TWrite write,
+                     std::size_t lanes = DefaultLanes());
     ~TLinkCheckWorker();
     TLinkCheckWorker(const TLinkCheckWorker&) = delete;
     TLinkCheckWorker& operator=(const TLinkCheckWorker&) = delete;
 
+    // The checking threads a run uses: one for each core beside the run's
+    // own, up to four (where the run's thread converts as fast as they
+    // check); one on a single core.
+    static std::size_t DefaultLanes();
+
     // The next page of the run, read into `read` with its links, is checked:
-    // here, when it is small and the check's thread is idle, or else there,
+    // here, when it is small and the lane it goes to is idle, or else there,
     // from a copy (`read` takes the next page meanwhile). False (and nothing
     // checked) when its folder can't be listed.
     bool Check(const TFilePath& page, TCheckedPage& read);
     // The next page of the run is not checked (it could not be read).
     void Skip();
     // Waits until every page handed over is checked. Returns the pages that
-    // could not be checked for want of memory.
+    // could not be checked for want of memory, in the run's order.
     std::vector<std::string> Finish();
 
 private:
@@ -44,31 +57,43 @@ private:
     };
     struct TJob {
         TFilePath Page;
-        const TLinkChecker::TListing* Listing;  // null: a page not checked
-        TCheckedPage* Read;                     // its bytes and links
-        TBuffer* Held;                          // the buffer that holds them, if one of FBuffers
+        const TLinkChecker::TListing* Listing;
+        TCheckedPage* Read;  // its bytes and links
+        TBuffer* Held;       // the buffer that holds them, if one of FBuffers
+        std::size_t Index;   // the page's place in the run
         bool Last;
+    };
+    struct TLane {
+        TLinkChecker* Checker = nullptr;
+        std::deque<TJob> Jobs;
+        bool Working = false;                        // its thread has a page
+        std::size_t Held = 0;                        // bytes of its pages waiting or being checked
+        const TLinkChecker::TListing* Folder = nullptr;  // of the last page it was given
+        std::condition_variable Wake;
+        std::thread Thread;
     };
     // A buffer that no page being checked holds, for a page of `size` bytes.
     TBuffer& FreeBuffer(std::size_t size);
-    // Whether the run's thread may check the next page itself: the checking thread is idle.
-    bool TakeTurn();
-    void Push(TJob job);
-    // Checks a page (on either thread, one at a time, in the run's order) and
-    // writes the findings its turn allows.
-    void Process(const TJob& job);
-    void Run();
+    // The lane for a page of the folder `listing`.
+    TLane& LaneFor(const TLinkChecker::TListing* listing);
+    // Checks a page on the lane's checker (on the lane's thread, or on the
+    // run's while the lane is idle) and writes the findings its turn allows.
+    void Process(TLane& lane, const TJob& job);
+    // Notes that the page at `index` is checked, and writes what that allows.
+    void Done(std::size_t index, const std::string& page);
+    void OutOfMemory(std::size_t index, const std::string& page);
+    void Run(TLane& lane);
+    void Stop();
 
     TLinkChecker& FChecker;
     TFindingsOrder& FOrder;
     const TFindingsStore::TWrite FWrite;
     std::deque<TBuffer> FBuffers;  // a deque: a buffer stays where it is as the next is made
-    std::mutex FLock;
-    std::condition_variable FChanged;
-    std::deque<TJob> FJobs;
-    bool FWorking = false;  // the checking thread has a page
-    std::size_t FDone = 0;  // pages processed
-    std::vector<std::string> FOutOfMemory;
+    std::mutex FLock;              // FBuffers' Busy, and the lanes' jobs and counts
+    std::condition_variable FChanged;  // a lane finished a page
+    std::deque<TLane> FLanes;
+    std::size_t FNext = 0;  // the run's place: pages handed over or skipped
+    std::mutex FOrderLock;  // FOrder, and the findings written early
+    std::vector<std::pair<std::size_t, std::string>> FOutOfMemory;  // by the pages' places (under FLock)
     bool FFinished = false;
-    std::thread FThread;  // last: it starts once the rest is ready
 };

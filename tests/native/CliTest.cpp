@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,8 +15,11 @@
 #include "cli/FileWalk.h"
 #include "cli/FullPath.h"
 #include "cli/LinkCheck.h"
+#include "cli/LinkCheckWorker.h"
 #include "cli/LinkRead.h"
 #include "cli/Options.h"
+#include "conversion/FileConversion.h"
+#include "conversion/FileError.h"
 #include "conversion/LineModel.h"
 #include "conversion/LinkData.h"
 
@@ -550,6 +554,69 @@ TEST(LinkCheck, KnownUrlsHoldForTheirFolderOnly)
                   "/sub/p5.html:2: Logo.GIF differs in letter case from logo.gif",
               }));
     EXPECT_EQ(checker.FoldersListed(), 2u);
+}
+
+// Pages of several folders, interleaved, shared out among several checking
+// threads (large pages copied to them, small ones checked on the run's
+// thread while their lane is idle): the findings, those written while the
+// run goes on and those written at its end, are what one checker gives
+// checking the pages in turn; a page given twice has its findings twice, in turn.
+TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
+{
+    TTempFolder folder;
+    std::vector<TFilePath> pages;
+    for (int f = 0; f < 4; ++f) {
+        mkdir((folder.Path + "/f" + std::to_string(f)).c_str(), 0755);
+        if (f % 2 == 0) folder.Write("f" + std::to_string(f) + "/3.html", "");
+    }
+    for (int i = 0; i < 48; ++i) {
+        std::string text;
+        const int lines = i % 3 == 0 ? 2 : 120;
+        for (int k = 0; k < lines; ++k)
+            text += "<a href=\"x/" + std::to_string((k * 7 + i) % 23) + ".html\"><img src=\"" +
+                    (k % 5 == 0 ? "../" : "") + "img/a.gif\">\n";
+        pages.emplace_back(folder.Write("f" + std::to_string(i % 4) + "/p" + std::to_string(100 + i) + ".html", text));
+    }
+    pages.push_back(pages[5]);
+    pages.emplace_back(folder.Path + "/f1/gone.html");  // can't be read: its turn passes
+
+    const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
+    const auto read = [&keys](const TFilePath& file, TCheckedPage& page) {
+        try {
+            ConvertFileInPlace(file, keys, LeadBytes::None(),
+                               {.Mode = TWriteMode::DryRun, .Buffer = &page.Bytes, .Links = &page.Links});
+            return true;
+        } catch (const EFileError&) {
+            return false;
+        }
+    };
+    TLinkChecker one(false, {});
+    for (const TFilePath& file : pages) {
+        TCheckedPage page;
+        if (read(file, page)) one.CheckPage(file, page.Links);
+    }
+    const std::string expected = one.FindingsText();
+    ASSERT_EQ(std::count(expected.begin(), expected.end(), '\n'), static_cast<std::ptrdiff_t>(one.FindingCount()));
+
+    for (const std::size_t lanes : {1, 3}) {
+        for (const bool early : {false, true}) {
+            TLinkChecker checker(false, {});
+            TFindingsOrder order(pages, early);
+            std::string written;
+            {
+                TLinkCheckWorker worker(checker, order, [&written](std::string_view text) { written += text; }, lanes);
+                TCheckedPage page;
+                for (const TFilePath& file : pages)
+                    if (!read(file, page) || !worker.Check(file, page)) worker.Skip();
+                EXPECT_TRUE(worker.Finish().empty());
+            }
+            SCOPED_TRACE(std::to_string(lanes) + (early ? " lanes, early" : " lanes"));
+            EXPECT_EQ(!written.empty(), early);
+            written += checker.FindingsText();
+            EXPECT_EQ(written, expected);
+            EXPECT_EQ(checker.FindingCount(), one.FindingCount());
+        }
+    }
 }
 
 }  // namespace
