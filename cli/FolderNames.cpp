@@ -118,7 +118,9 @@ std::string PageNameToUtf8(std::string_view name, bool codePage932)
     return wide.empty() ? std::string(name) : FromWide(wide, CP_UTF8);
 #else
     if (!codePage932) return std::string(name);
-    static const TUniqueHandle<iconv_t, TIconvTraits> cd(iconv_open("UTF-8", "CP932"));
+    // A conversion descriptor keeps state from call to call: one for each
+    // thread (the link check runs on several).
+    static thread_local const TUniqueHandle<iconv_t, TIconvTraits> cd(iconv_open("UTF-8", "CP932"));
     if (!cd) return std::string(name);
     std::string utf8(name.size() * 3 / 2 + 4, '\0');
     std::string in(name);

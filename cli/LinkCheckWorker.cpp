@@ -102,7 +102,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) return false;
-    const std::size_t index = FNext++;
+    const std::size_t index = FNext;  // taken once the page is handed over (a copy may fail)
     const std::size_t size = read.Bytes.View().size();
     TLane* lane = nullptr;
     bool here = false;
@@ -116,6 +116,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
         here = read.Links.Count() <= kCheckedHereLinks && !lane->Working && lane->Jobs.empty();
     }
     if (here) {
+        FNext = index + 1;
         Process(*lane, {.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Index = index, .Last = false});
         return true;
     }
@@ -128,6 +129,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
         lane->Held += size;
         buffer.Busy = true;
     }
+    FNext = index + 1;
     lane->Wake.notify_one();
     return true;
 }

@@ -560,7 +560,8 @@ TEST(LinkCheck, KnownUrlsHoldForTheirFolderOnly)
 // threads (large pages copied to them, small ones checked on the run's
 // thread while their lane is idle): the findings, those written while the
 // run goes on and those written at its end, are what one checker gives
-// checking the pages in turn; a page given twice has its findings twice, in turn.
+// checking the pages in turn (URLs in code page 932 among them); a page given
+// twice has its findings twice, in turn.
 TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
 {
     TTempFolder folder;
@@ -574,7 +575,7 @@ TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
         const int lines = i % 3 == 0 ? 2 : 120;
         for (int k = 0; k < lines; ++k)
             text += "<a href=\"x/" + std::to_string((k * 7 + i) % 23) + ".html\"><img src=\"" +
-                    (k % 5 == 0 ? "../" : "") + "img/a.gif\">\n";
+                    (k % 5 == 0 ? "../" : k % 5 == 1 ? "\x93\xfa\x96\x7b/" : "") + "img/a.gif\">\n";
         pages.emplace_back(folder.Write("f" + std::to_string(i % 4) + "/p" + std::to_string(100 + i) + ".html", text));
     }
     pages.push_back(pages[5]);
@@ -583,14 +584,14 @@ TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
     const std::vector<std::string> keys = MakeLinkKeys(LinkKeywordList());
     const auto read = [&keys](const TFilePath& file, TCheckedPage& page) {
         try {
-            ConvertFileInPlace(file, keys, LeadBytes::None(),
+            ConvertFileInPlace(file, keys, LeadBytes::CodePage932(),
                                {.Mode = TWriteMode::DryRun, .Buffer = &page.Bytes, .Links = &page.Links});
             return true;
         } catch (const EFileError&) {
             return false;
         }
     };
-    TLinkChecker one(false, {});
+    TLinkChecker one(true, {});
     for (const TFilePath& file : pages) {
         TCheckedPage page;
         if (read(file, page)) one.CheckPage(file, page.Links);
@@ -600,7 +601,7 @@ TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
 
     for (const std::size_t lanes : {1, 3}) {
         for (const bool early : {false, true}) {
-            TLinkChecker checker(false, {});
+            TLinkChecker checker(true, {});
             TFindingsOrder order(pages, early);
             std::string written;
             {
