@@ -225,6 +225,27 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(FileViewFillTest, AFolderOfManyItemsIsInTheSameOrder)
+{
+    // Enough entries for the fill's name order to be kept in several runs
+    // merged as the read goes on: names the keys decide, names left to the
+    // locale (a hyphen, Japanese, the same first sixteen characters), folders
+    // among files, letter case mixed.
+    TFixtureTree tree("FillMany");
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = std::to_string((i * 7919) % 600);
+        switch (i % 6) {
+        case 0: tree.File("page" + n + ".html", static_cast<std::size_t>(i)); break;
+        case 1: tree.File("Page-" + n + ".htm", 3); break;
+        case 2: tree.File("ページ" + n + ".html", 5); break;
+        case 3: tree.File("averyverylongname" + n + ".TXT", 7); break;
+        case 4: tree.File("averyverylongnamf" + n, 9); break;
+        default: tree.Folder((i % 12 == 5 ? "Dir" : "dir-") + n); break;
+        }
+    }
+    ExpectSameFill(tree.Path(), true);
+}
+
 TEST_F(FileViewFillTest, HiddenSystemItemsAreListedWhereTheShellListsThem)
 {
     // With hidden items asked for, one shell lists hidden system items too and
