@@ -198,14 +198,6 @@ int CompareByFacts(TListItem* a, TListItem* b, LPARAM keys)
            SortDirections[0];
 }
 
-// Items by the places they are to take: `places` holds each one's place by
-// its place now.
-int CompareByPlace(TListItem* a, TListItem* b, LPARAM places)
-{
-    const auto& place = *reinterpret_cast<const std::vector<int>*>(places);
-    return place[static_cast<std::size_t>(a->Index())] - place[static_cast<std::size_t>(b->Index())];
-}
-
 }  // namespace
 
 // A fill's items in the name order of their facts, kept so as they arrive:
@@ -236,21 +228,19 @@ public:
         }
     }
 
-    // Each item's place in the order, by its place when it was added: empty
-    // unless the list holds exactly the items added, in the order added.
-    std::vector<int> Places(TCustomListView& view)
+    // The items in that order: empty unless the list holds exactly the
+    // items added, in the order added.
+    std::vector<TListItem*> Order(TCustomListView& view)
     {
         while (FRuns.size() >= 2) MergeLastTwo();
-        std::vector<int> places;
-        const std::size_t count = FRuns.empty() ? 0 : FRuns.front().size();
-        if (count != static_cast<std::size_t>(view.Items().Count())) return places;
-        places.resize(count);
-        for (std::size_t place = 0; place < count; ++place) {
-            const TKeyed& keyed = FRuns.front()[place];
+        std::vector<TListItem*> order;
+        if (FRuns.empty() || FRuns.front().size() != static_cast<std::size_t>(view.Items().Count())) return order;
+        order.reserve(FRuns.front().size());
+        for (const TKeyed& keyed : FRuns.front()) {
             if (view.Items()[keyed.Added] != keyed.Item) return {};
-            places[static_cast<std::size_t>(keyed.Added)] = static_cast<int>(place);
+            order.push_back(keyed.Item);
         }
-        return places;
+        return order;
     }
 
 private:
@@ -298,13 +288,13 @@ void TFileView::SortByName(TNameRuns& runs, unsigned itemChanges)
 {
     // The runs hold the order SortByName gives while nothing but the fill
     // changed the items or their names and the direction is still ascending.
-    std::vector<int> places;
-    if (itemChanges == FItemChanges && SortDirections[0] == 1) places = runs.Places(*this);
-    if (places.empty() && Items().Count() != 0) {
+    std::vector<TListItem*> order;
+    if (itemChanges == FItemChanges && SortDirections[0] == 1) order = runs.Order(*this);
+    if (order.empty() && Items().Count() != 0) {
         SortByName();
         return;
     }
-    CustomSort(&CompareByPlace, reinterpret_cast<LPARAM>(&places));
+    Reorder(std::move(order));
     CheckNameOrder();
 }
 
