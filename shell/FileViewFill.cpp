@@ -209,23 +209,21 @@ int CompareByFacts(TListItem* a, TListItem* b, LPARAM keys)
 // merged (about twice the items' number of steps).
 class TFileView::TNameRuns {
 public:
-    // The items the list holds from `first` on (each with its place), the
-    // items added since the last call: in runs of at most kRun.
-    void Add(TCustomListView& view, int first)
+    // The longest run a batch makes.
+    static constexpr int kRun = 256;
+    // The items the list holds from `begin` to `end` (each with its place),
+    // the next ones added, as a run.
+    void Add(TCustomListView& view, int begin, int end)
     {
-        constexpr int kRun = 256;
-        for (int begin = first; begin < view.Items().Count(); begin += kRun) {
-            const int end = std::min(begin + kRun, view.Items().Count());
-            std::vector<TKeyed> run;
-            run.reserve(static_cast<std::size_t>(end - begin));
-            for (int i = begin; i < end; ++i) {
-                auto* item = static_cast<TFileItem*>(view.Items()[i]);
-                run.push_back(TKeyed{item, i, NameKeyOf(item->Facts.WideName)});
-            }
-            std::stable_sort(run.begin(), run.end(), Before);
-            FRuns.push_back(std::move(run));
-            while (FRuns.size() >= 2 && FRuns[FRuns.size() - 2].size() <= 2 * FRuns.back().size()) MergeLastTwo();
+        std::vector<TKeyed> run;
+        run.reserve(static_cast<std::size_t>(end - begin));
+        for (int i = begin; i < end; ++i) {
+            auto* item = static_cast<TFileItem*>(view.Items()[i]);
+            run.push_back(TKeyed{item, i, NameKeyOf(item->Facts.WideName)});
         }
+        std::stable_sort(run.begin(), run.end(), Before);
+        FRuns.push_back(std::move(run));
+        while (FRuns.size() >= 2 && FRuns[FRuns.size() - 2].size() <= 2 * FRuns.back().size()) MergeLastTwo();
     }
 
     // The items in that order: empty unless the list holds exactly the
@@ -485,7 +483,11 @@ TFileView::TFillEnd TFileView::FillFromDirectory(TWatchedRead& read, const std::
             AddEntry(entry, context);
             if (!goOn()) return TFillEnd::Overtaken;
         }
-        if (FItemChanges == itemChanges) runs.Add(*this, first);
+        // The messages' turn between runs, too (a backlog of entries makes many).
+        for (int begin = first; begin < Items().Count() && FItemChanges == itemChanges; begin += TNameRuns::kRun) {
+            runs.Add(*this, begin, std::min(begin + TNameRuns::kRun, Items().Count()));
+            if (!goOn()) return TFillEnd::Overtaken;
+        }
     }
     if (reader.Failed()) return TFillEnd::Unreadable;
     SortByName(runs, itemChanges);
