@@ -246,6 +246,42 @@ TEST_F(FileViewFillTest, AFolderOfManyItemsIsInTheSameOrder)
     ExpectSameFill(tree.Path(), true);
 }
 
+TEST_F(FileViewFillTest, AHostThatChangesTheItemsDuringAFillGetsTheWholeSort)
+{
+    // A host's OnInsert may reorder or delete the items the fill has added
+    // so far: the fill's own runs then no longer hold the list's items, and
+    // the name order is made anew from the list as it stands.
+    TFixtureTree tree("FillChanged");
+    for (int i = 0; i < 700; ++i) tree.File("page" + std::to_string((i * 7919) % 700) + ".html", 1);
+    const TPidl pidl = ParsePath(tree.Path());
+    List->SetFolderPidl(pidl.get());
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < List->Items().Count(); ++i) expected.push_back(List->WideFileName(List->Items()[i]));
+    ASSERT_EQ(expected.size(), 700u);
+
+    for (bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "an item deleted" : "the items sorted backwards");
+        int inserted = 0;
+        std::wstring deleted;
+        List->OnInsert = [&](TWinControl*, TListItem*) {
+            if (++inserted != 400) return;
+            if (deleting) {
+                deleted = List->WideFileName(List->Items()[0]);
+                List->Items().Delete(List->Items()[0]);
+            } else {
+                List->CustomSort([](TListItem* a, TListItem* b, LPARAM) { return a->Caption() < b->Caption() ? 1 : -1; }, 0);
+            }
+        };
+        List->RefreshList();
+        List->OnInsert = nullptr;
+        std::vector<std::wstring> shown;
+        for (int i = 0; i < List->Items().Count(); ++i) shown.push_back(List->WideFileName(List->Items()[i]));
+        std::vector<std::wstring> wanted = expected;
+        if (deleting) wanted.erase(std::find(wanted.begin(), wanted.end(), deleted));
+        EXPECT_EQ(shown, wanted);
+    }
+}
+
 TEST_F(FileViewFillTest, HiddenSystemItemsAreListedWhereTheShellListsThem)
 {
     // With hidden items asked for, one shell lists hidden system items too and
