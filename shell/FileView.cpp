@@ -275,6 +275,7 @@ std::string TFileView::FileName(TListItem* item)
 
 void TFileView::Delete(TListItem* item)
 {
+    ++FItemChanges;
     // The host hears of the deletion with the list still there; its list is
     // freed afterwards even when the host's handler throws.
     struct FreeData {
@@ -291,6 +292,7 @@ void TFileView::Delete(TListItem* item)
 void TFileView::ColClick(int column)
 {
     if (column < 0 || column > 3 || !FShellFolder) return;
+    ++FItemChanges;
     SortDirections[column] = -SortDirections[column];
     if (column == 0) SortByName();
     else CustomSort(&CompareBySubItem, column);

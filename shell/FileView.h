@@ -131,6 +131,12 @@ private:
     void EndRefresh();
     // Name order through the shown folder, times SortDirections[0].
     void SortByName();
+    // The same at the end of a fill from a directory: the order the fill's
+    // runs hold, unless the items changed otherwise since `itemChanges`.
+    class TNameRuns;
+    void SortByName(TNameRuns& runs, unsigned itemChanges);
+    // The shell's check of the order the facts gave (see SortByName).
+    void CheckNameOrder();
     // Whether the shell's name order agrees with the facts' on a sample of
     // neighbouring pairs of the list.
     bool ShellAgreesOnSample();
@@ -205,6 +211,9 @@ private:
     // previous folder reached this list.
     unsigned FFolderChanges = 0;
     bool FGoingBack = false;
+    // Counts what else than a fill's own additions changed the items, their
+    // names or their order (deletions, renames, sorts).
+    unsigned FItemChanges = 0;
     // Counts fills begun: a fill that finds a newer one begun ends.
     unsigned FFills = 0;
     // Fills running, the outermost first (one runs inside another's messages).

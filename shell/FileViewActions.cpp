@@ -108,6 +108,7 @@ void TFileView::RereadFacts(TListItem* item)
 {
     // What a host reaches the file by: its file-system name, kind and size
     // under the new name.
+    ++FItemChanges;
     TFileFacts& facts = static_cast<TFileItem*>(item)->Facts;
     IShellFolder* folder = FShellFolder.Get();
     LPCITEMIDLIST data = DataOf(item);

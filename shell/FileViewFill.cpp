@@ -3,6 +3,8 @@
 // the queue's messages have their turn meanwhile.
 #include "shell/FileView.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <unordered_set>
@@ -178,21 +180,90 @@ void TFileView::Fill(std::unique_ptr<TWatchedRead> early)
 namespace {
 
 // What the shell's name order is for a file-system folder's own items, told
-// from the facts alone: folders first, then names ignoring case. `keys` holds
-// the items' name keys by their places before the sort (which moves them
-// only once it is over).
+// from the facts alone: folders first, then names ignoring case.
+int CompareFacts(const TFileFacts& x, const TNameKey& xKey, const TFileFacts& y, const TNameKey& yKey)
+{
+    if (x.IsFolder != y.IsFolder) return x.IsFolder ? -1 : 1;
+    return CompareKeyedNames(x.WideName, xKey, y.WideName, yKey);
+}
+
+// The same for two items of the list, times the name column's direction.
+// `keys` holds the items' name keys by their places before the sort (which
+// moves them only once it is over).
 int CompareByFacts(TListItem* a, TListItem* b, LPARAM keys)
 {
-    const TFileFacts& x = static_cast<TFileItem*>(a)->Facts;
-    const TFileFacts& y = static_cast<TFileItem*>(b)->Facts;
     const auto& key = *reinterpret_cast<const std::vector<TNameKey>*>(keys);
-    const int order = x.IsFolder != y.IsFolder ? (x.IsFolder ? -1 : 1)
-                                               : CompareKeyedNames(x.WideName, key[static_cast<std::size_t>(a->Index())],
-                                                                   y.WideName, key[static_cast<std::size_t>(b->Index())]);
-    return order * SortDirections[0];
+    return CompareFacts(static_cast<TFileItem*>(a)->Facts, key[static_cast<std::size_t>(a->Index())],
+                        static_cast<TFileItem*>(b)->Facts, key[static_cast<std::size_t>(b->Index())]) *
+           SortDirections[0];
 }
 
 }  // namespace
+
+// A fill's items in the name order of their facts, kept so as they arrive:
+// each batch sorted into a run of its own, and neighbouring runs merged
+// whenever the newer one has grown to half the older one's length, as a
+// merge sort would merge them, but spread over the read. An earlier item
+// comes first among equals, as in a stable sort of the list in the order
+// the items were added. Once the read is over only the few runs left are
+// merged (about twice the items' number of steps).
+class TFileView::TNameRuns {
+public:
+    // The longest run a batch makes.
+    static constexpr int kRun = 256;
+    // The items the list holds from `begin` to `end` (each with its place),
+    // the next ones added, as a run.
+    void Add(TCustomListView& view, int begin, int end)
+    {
+        std::vector<TKeyed> run;
+        run.reserve(static_cast<std::size_t>(end - begin));
+        for (int i = begin; i < end; ++i) {
+            auto* item = static_cast<TFileItem*>(view.Items()[i]);
+            run.push_back(TKeyed{item, i, NameKeyOf(item->Facts.WideName)});
+        }
+        std::stable_sort(run.begin(), run.end(), Before);
+        FRuns.push_back(std::move(run));
+        while (FRuns.size() >= 2 && FRuns[FRuns.size() - 2].size() <= 2 * FRuns.back().size()) MergeLastTwo();
+    }
+
+    // The items in that order: empty unless the list holds exactly the
+    // items added, in the order added.
+    std::vector<TListItem*> Order(TCustomListView& view)
+    {
+        while (FRuns.size() >= 2) MergeLastTwo();
+        std::vector<TListItem*> order;
+        if (FRuns.empty() || FRuns.front().size() != static_cast<std::size_t>(view.Items().Count())) return order;
+        order.reserve(FRuns.front().size());
+        for (const TKeyed& keyed : FRuns.front()) {
+            if (view.Items()[keyed.Added] != keyed.Item) return {};
+            order.push_back(keyed.Item);
+        }
+        return order;
+    }
+
+private:
+    struct TKeyed {
+        TFileItem* Item;
+        int Added;  // its place in the list when it was added
+        TNameKey Key;
+    };
+    static bool Before(const TKeyed& a, const TKeyed& b)
+    {
+        return CompareFacts(a.Item->Facts, a.Key, b.Item->Facts, b.Key) < 0;
+    }
+    void MergeLastTwo()
+    {
+        std::vector<TKeyed> newer = std::move(FRuns.back());
+        FRuns.pop_back();
+        std::vector<TKeyed>& older = FRuns.back();
+        std::vector<TKeyed> merged;
+        merged.reserve(older.size() + newer.size());
+        // std::merge takes the first range's item among equals.
+        std::merge(older.begin(), older.end(), newer.begin(), newer.end(), std::back_inserter(merged), Before);
+        older = std::move(merged);
+    }
+    std::vector<std::vector<TKeyed>> FRuns;
+};
 
 void TFileView::SortByName()
 {
@@ -200,7 +271,6 @@ void TFileView::SortByName()
     // a hundred thousand items, a microsecond or two each under Wine). The
     // facts give its order as a rule; the shell then checks each pair of
     // neighbours, and sorts itself wherever its order is another.
-    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
     {
         // Each name is compared some seventeen times: its first characters
         // are folded once, into a key.
@@ -209,6 +279,26 @@ void TFileView::SortByName()
         for (int i = 0; i < Items().Count(); ++i) keys.push_back(NameKeyOf(static_cast<TFileItem*>(Items()[i])->Facts.WideName));
         CustomSort(&CompareByFacts, reinterpret_cast<LPARAM>(&keys));
     }
+    CheckNameOrder();
+}
+
+void TFileView::SortByName(TNameRuns& runs, unsigned itemChanges)
+{
+    // The runs hold the order SortByName gives while nothing but the fill
+    // changed the items or their names and the direction is still ascending.
+    std::vector<TListItem*> order;
+    if (itemChanges == FItemChanges && SortDirections[0] == 1) order = runs.Order(*this);
+    if (order.empty() && Items().Count() != 0) {
+        SortByName();
+        return;
+    }
+    Reorder(std::move(order));
+    CheckNameOrder();
+}
+
+void TFileView::CheckNameOrder()
+{
+    const auto folder = reinterpret_cast<LPARAM>(FShellFolder.Get());
     // Items read from a directory have no lists to check every pair with:
     // the shell checks the first pairs and pairs spread over the list (a
     // shell that orders numbers by value differs from the rule within the
@@ -375,6 +465,11 @@ TFileView::TFillEnd TFileView::FillFromDirectory(TWatchedRead& read, const std::
     TEntryContext context{TItemKinds(FShellFolder.Get(), FFolderPidl.get(), FItemsFolder, false), icons, separators,
                           {}, ~ULONGLONG{0}, {}, nullptr};
     std::vector<TDirectoryEntry> entries;
+    // The items in name order as they come, while the read goes on: what
+    // the queue's messages do to the items meanwhile (delete or rename one,
+    // sort them) is counted, and the sort is then made anew at the end.
+    TNameRuns runs;
+    const unsigned itemChanges = FItemChanges;
     for (;;) {
         if (!goOn()) return TFillEnd::Overtaken;
         if (!reader.Take(entries)) break;
@@ -383,13 +478,19 @@ TFileView::TFillEnd TFileView::FillFromDirectory(TWatchedRead& read, const std::
             WaitForSingleObject(reader.Ready(), kMessageTurnMs / 2);
             continue;
         }
+        const int first = Items().Count();
         for (const TDirectoryEntry& entry : entries) {
             AddEntry(entry, context);
             if (!goOn()) return TFillEnd::Overtaken;
         }
+        // The messages' turn between runs, too (a backlog of entries makes many).
+        for (int begin = first; begin < Items().Count() && FItemChanges == itemChanges; begin += TNameRuns::kRun) {
+            runs.Add(*this, begin, std::min(begin + TNameRuns::kRun, Items().Count()));
+            if (!goOn()) return TFillEnd::Overtaken;
+        }
     }
     if (reader.Failed()) return TFillEnd::Unreadable;
-    SortByName();
+    SortByName(runs, itemChanges);
     return TFillEnd::Whole;
 }
 

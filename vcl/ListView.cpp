@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 
 #include "vcl/Application.h"
 #include "vcl/Exception.h"
@@ -513,10 +514,17 @@ bool TCustomListView::CustomSort(TCompare compare, LPARAM data)
     // Sorted apart from the list: a comparison that throws leaves it as it was.
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](TListItem* a, TListItem* b) { return compare(a, b, data) < 0; });
+    Reorder(std::move(sorted));
+    return true;
+}
+
+void TCustomListView::Reorder(std::vector<TListItem*> sorted)
+{
+    if (sorted.size() != FItems.FList.size()) throw std::invalid_argument("a new order of other items");
     if (!HandleAllocated()) {
         FItems.FList = std::move(sorted);
         FItems.Renumber(0);
-        return true;
+        return;
     }
     FItems.SyncCount();
     // The control keeps the selection by row: it moves with the items.
@@ -549,7 +557,6 @@ bool TCustomListView::CustomSort(TCompare compare, LPARAM data)
         Perform(LVM_SETITEMSTATE, focused->Index(), reinterpret_cast<LPARAM>(&state));
     }
     InvalidateRect(Handle(), nullptr, TRUE);
-    return true;
 }
 
 bool TCustomListView::InOrder(TCompare compare, LPARAM data)

@@ -191,6 +191,9 @@ public:
     // selected and focused items stay so, without change events.
     using TCompare = int (*)(TListItem* a, TListItem* b, LPARAM data);
     bool CustomSort(TCompare compare, LPARAM data);
+    // Puts the items in the order `sorted` gives (every item once, as
+    // CustomSort would), the same way.
+    void Reorder(std::vector<TListItem*> sorted);
     // Whether every item is in the order `compare` gives (one call per pair
     // of neighbours).
     bool InOrder(TCompare compare, LPARAM data);

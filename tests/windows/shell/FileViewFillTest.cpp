@@ -225,6 +225,63 @@ TEST_F(FileViewFillTest, EveryItemLooksAsWhenAskedAlone)
     SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
+TEST_F(FileViewFillTest, AFolderOfManyItemsIsInTheSameOrder)
+{
+    // Enough entries for the fill's name order to be kept in several runs
+    // merged as the read goes on: names the keys decide, names left to the
+    // locale (a hyphen, Japanese, the same first sixteen characters), folders
+    // among files, letter case mixed.
+    TFixtureTree tree("FillMany");
+    for (int i = 0; i < 600; ++i) {
+        const std::string n = std::to_string((i * 7919) % 600);
+        switch (i % 6) {
+        case 0: tree.File("page" + n + ".html", static_cast<std::size_t>(i)); break;
+        case 1: tree.File("Page-" + n + ".htm", 3); break;
+        case 2: tree.File("ページ" + n + ".html", 5); break;
+        case 3: tree.File("averyverylongname" + n + ".TXT", 7); break;
+        case 4: tree.File("averyverylongnamf" + n, 9); break;
+        default: tree.Folder((i % 12 == 5 ? "Dir" : "dir-") + n); break;
+        }
+    }
+    ExpectSameFill(tree.Path(), true);
+}
+
+TEST_F(FileViewFillTest, AHostThatChangesTheItemsDuringAFillGetsTheWholeSort)
+{
+    // A host's OnInsert may reorder or delete the items the fill has added
+    // so far: the fill's own runs then no longer hold the list's items, and
+    // the name order is made anew from the list as it stands.
+    TFixtureTree tree("FillChanged");
+    for (int i = 0; i < 700; ++i) tree.File("page" + std::to_string((i * 7919) % 700) + ".html", 1);
+    const TPidl pidl = ParsePath(tree.Path());
+    List->SetFolderPidl(pidl.get());
+    std::vector<std::wstring> expected;
+    for (int i = 0; i < List->Items().Count(); ++i) expected.push_back(List->WideFileName(List->Items()[i]));
+    ASSERT_EQ(expected.size(), 700u);
+
+    for (bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "an item deleted" : "the items sorted backwards");
+        int inserted = 0;
+        std::wstring deleted;
+        List->OnInsert = [&](TWinControl*, TListItem*) {
+            if (++inserted != 400) return;
+            if (deleting) {
+                deleted = List->WideFileName(List->Items()[0]);
+                List->Items().Delete(List->Items()[0]);
+            } else {
+                List->CustomSort([](TListItem* a, TListItem* b, LPARAM) { return a->Caption() < b->Caption() ? 1 : -1; }, 0);
+            }
+        };
+        List->RefreshList();
+        List->OnInsert = nullptr;
+        std::vector<std::wstring> shown;
+        for (int i = 0; i < List->Items().Count(); ++i) shown.push_back(List->WideFileName(List->Items()[i]));
+        std::vector<std::wstring> wanted = expected;
+        if (deleting) wanted.erase(std::find(wanted.begin(), wanted.end(), deleted));
+        EXPECT_EQ(shown, wanted);
+    }
+}
+
 TEST_F(FileViewFillTest, HiddenSystemItemsAreListedWhereTheShellListsThem)
 {
     // With hidden items asked for, one shell lists hidden system items too and
