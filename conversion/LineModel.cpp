@@ -276,18 +276,6 @@ void WriteLinesCrlf(std::string_view text, TextWriter& writer)
 #endif
 }
 
-// Number of line breaks in [from, to), neither end inside a CR LF (CR LF is one).
-std::size_t CountBreaks(std::string_view text, std::size_t from, std::size_t to)
-{
-    std::size_t count = 0;
-    BreakFinder breaks(text, to);
-    for (std::size_t brk = breaks.Next(from); brk < to; brk = breaks.Next(from)) {
-        ++count;
-        from = SkipBreak(text, brk);
-    }
-    return count;
-}
-
 }  // namespace
 
 #if defined(__SSE2__)
@@ -430,7 +418,7 @@ TextConversionResult Convert(std::string_view text, const std::vector<std::strin
     std::uint64_t lineNumber = 1;  // number of the line at `counted`
     std::size_t counted = 0;     // never inside a CR LF
     const auto numberAt = [&](std::size_t at) {
-        lineNumber += CountBreaks(text, counted, at);
+        lineNumber += CountLineBreaks(text, counted, at);
         counted = at;
         return lineNumber;
     };

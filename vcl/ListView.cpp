@@ -354,14 +354,25 @@ LRESULT TCustomListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN) &&
-        DropsSelection(message, wParam, lParam)) {
-        // Dropped at once instead, under the repaint lock (row by row, each
-        // row's repaint cost the control as much as the rest), one notice
-        // for every row.
-        TUpdateLock<TListItems> lock(FItems);
-        SetAllSelected(false);
-    }
+        DropsSelection(message, wParam, lParam))
+        DropSelectionAtOnce();
     return TInputControl::WndProc(message, wParam, lParam);
+}
+
+void TCustomListView::DropSelectionAtOnce()
+{
+    // Under the repaint lock (row by row, each row's repaint cost the control
+    // as much as the rest), one notice for every row.
+    TUpdateLock<TListItems> lock(FItems);
+    SetAllSelected(false);
+}
+
+int TCustomListView::RowAt(int x, int y)
+{
+    LVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    const int row = static_cast<int>(Perform(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+    return row >= 0 && (hit.flags & LVHT_ONITEM) != 0 ? row : -1;
 }
 
 bool TCustomListView::DropsSelection(UINT message, WPARAM wParam, LPARAM lParam)
@@ -383,10 +394,8 @@ bool TCustomListView::DropsSelection(UINT message, WPARAM wParam, LPARAM lParam)
     }
     if (Perform(LVM_GETSELECTEDCOUNT, 0, 0) < 2) return false;
     if (message == WM_KEYDOWN) return true;
-    LVHITTESTINFO hit{};
-    hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    const int row = static_cast<int>(Perform(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    const bool onRow = row >= 0 && (hit.flags & LVHT_ONITEM) != 0;
+    const int row = RowAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const bool onRow = row >= 0;
     if (message == WM_LBUTTONUP) return onRow && row == pressed;
     // A press on a selected row may begin a drag of them all: its release decides.
     if (onRow && (Perform(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED)) {
@@ -405,10 +414,8 @@ void TCustomListView::MouseUp(TMouseButton button, TShiftState shift, int x, int
 void TCustomListView::RenameMayCome(int x, int y)
 {
     if (FReadOnly || !FMultiSelect || !HandleAllocated()) return;
-    LVHITTESTINFO hit{};
-    hit.pt = {x, y};
-    const int row = static_cast<int>(Perform(LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    if (row < 0 || !(hit.flags & LVHT_ONITEM) ||
+    const int row = RowAt(x, y);
+    if (row < 0 ||
         !(Perform(LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_SELECTED) & LVIS_SELECTED))
         return;
     FRenameMayCome = true;
@@ -634,10 +641,7 @@ void TCustomListView::KeyDown(WORD& key, TShiftState shift)
     // selects its row alone, dropping the others row by row: they are
     // dropped at once first.
     RenameCannotCome();
-    if (Perform(LVM_GETSELECTEDCOUNT, 0, 0) > 1) {
-        TUpdateLock<TListItems> lock(FItems);
-        SetAllSelected(false);
-    }
+    if (Perform(LVM_GETSELECTEDCOUNT, 0, 0) > 1) DropSelectionAtOnce();
     // The control edits only with the focus.
     SetFocus(Handle());
     Perform(LVM_EDITLABELA, index, 0);

@@ -272,6 +272,10 @@ private:
     // a selection of several: the control would drop them row by row, a
     // repaint each (seconds for a hundred thousand).
     bool DropsSelection(UINT message, WPARAM wParam, LPARAM lParam);
+    // Drops every row's selection in one call, as the control would row by row.
+    void DropSelectionAtOnce();
+    // The row whose item is at the client point, or -1.
+    int RowAt(int x, int y);
     // A plain click's release on a selected row may have begun the control's
     // own rename of that row. It starts once the double-click time has
     // passed, and starts by selecting the row alone, row by row. From the
