@@ -103,6 +103,22 @@ private:
     std::function<void()> FBeforeLine;
 };
 
+// Pages converted at once on threads of their own: --jobs, else one for each
+// core beside the run's own, up to four. --diff prints each page's changed
+// lines as it is converted, so its pages are converted one at a time; so are
+// the pages on Windows, where each is put in place as soon as it is written.
+std::size_t ConversionThreads(const CliOptions& options)
+{
+#ifdef _WIN32
+    (void)options;
+    return 0;
+#else
+    if (options.Diff) return 0;
+    if (options.Jobs == 0) return TPagePool::DefaultThreads();
+    return options.Jobs == 1 ? 0 : options.Jobs;
+#endif
+}
+
 }  // namespace
 
 std::string DescribeFailure(const EFileError& error)
@@ -114,7 +130,8 @@ std::string DescribeFailure(const EFileError& error)
 TConverterRun::TConverterRun(const CliOptions& options, std::FILE* out, std::FILE* err)
     : FOptions(options), FOut(out), FErr(err),
       FLead(options.CodePage932 ? LeadBytes::CodePage932() : LeadBytes::None()),
-      FKeys(MakeLinkKeys(LinkKeywordList())), FProgressEnabled(!options.Quiet && IsTerminal(err)),
+      FKeys(MakeLinkKeys(LinkKeywordList())),
+      FThreads(ConversionThreads(options)), FProgressEnabled(!options.Quiet && IsTerminal(err)),
       FStart(MonotonicMilliseconds())
 {
     if (!options.Check) return;
@@ -135,18 +152,34 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
     // soon as their place in path order is reached: the run then holds few.
     TFindingsOrder order(files, FChecker && FOptions.Quiet && !FOptions.Diff && TakesFindingsEarly(FOut, FErr));
     const TFindingsStore::TWrite write = [this](std::string_view text) { WriteOut(text); };
+    // A page's changed lines are printed as it is converted: --diff gives no threads.
+    std::optional<DiffPrinter> diff;
+    const auto convert = [&](std::size_t index, TConvertedPage& page, TCheckedPage& read) {
+        if (FOptions.Diff) diff.emplace(files[index].Shown(), FOut, [this] { ClearProgress(); });
+        ConvertPage(files[index], page, read, diff ? &*diff : nullptr);
+    };
+    // With the check, each page's bytes are kept for it.
+    TPagePool pool(files.size(), FThreads, convert, FChecker != nullptr);
 #ifndef _WIN32
-    // The check runs beside the conversion, in its waits for the disk.
-    std::optional<TLinkCheckWorker> worker;
+    // The check runs beside the conversion, in its waits for the disk, and
+    // reads the pages where they were read.
+    std::optional<TLinkCheckWorker> worker;  // after the pool: every page lent is given back before it goes
     if (FChecker) FWorker = &worker.emplace(*FChecker, order, write);
+    FPool = &pool;
     struct TForget {
         TLinkCheckWorker*& Worker;
-        ~TForget() { Worker = nullptr; }
-    } forget{FWorker};
+        TPagePool*& Pool;
+        ~TForget()
+        {
+            Worker = nullptr;
+            Pool = nullptr;
+        }
+    } forget{FWorker, FPool};
 #endif
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
-        Convert(files[i]);
+        Accept(files[i], pool.Next());
+        pool.Release();
         if (!FWorker && order.Done(i)) FChecker->WriteFindingsBefore(order.Bound(), write);
         const std::size_t pending = FDeferred.Pending();
         if (pending >= kBatchFiles || (pending >= kEagerFiles && !FCommitter.Busy())) HandOverBatch();
@@ -161,33 +194,63 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
 
 void TConverterRun::Convert(const TFilePath& file)
 {
-    const std::string& path = file.Shown();
-    DiffPrinter diff(path, FOut, [this] { ClearProgress(); });
+    if (!FSingle) FSingle = std::make_unique<TSinglePage>();
+    TConvertedPage& page = FSingle->Page;
+    page.Result.reset();
+    page.Failure.reset();
+    page.OutOfMemory = false;
+    page.Read = &FSingle->Read;
+    DiffPrinter diff(file.Shown(), FOut, [this] { ClearProgress(); });
+    ConvertPage(file, page, FSingle->Read, FOptions.Diff ? &diff : nullptr);
+    Accept(file, page);
+}
+
+void TConverterRun::ConvertPage(const TFilePath& file, TConvertedPage& page, TCheckedPage& read,
+                                ConversionObserver* observer) const
+{
     const TWriteMode mode = FOptions.DryRun ? TWriteMode::DryRun : TWriteMode::Write;
-    const std::size_t waitingBefore = FDeferred.Pending();
-    TCheckedPage& page = FBuffer;
+    try {
+        page.Result = ConvertFileInPlace(file, FKeys, FLead,
+                                         {.Observer = observer,
+                                          .Mode = mode,
+                                          .Buffer = &read.Bytes,
+                                          .Deferred = &page.Deferred,
+                                          .BackupSuffix = FOptions.BackupSuffix,
+                                          .Links = FChecker ? &read.Links : nullptr});  // the links it reads
+    } catch (const EFileError& failure) {
+        page.Failure = failure;
+    } catch (const std::bad_alloc&) {
+        page.OutOfMemory = true;
+    }
+}
+
+void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
+{
+    const std::string& path = file.Shown();
     bool checked = false;  // the check had its turn at the page
     try {
-        const FileConversionResult result =
-            ConvertFileInPlace(file, FKeys, FLead,
-                               {.Observer = FOptions.Diff ? &diff : nullptr,
-                                .Mode = mode,
-                                .Buffer = &page.Bytes,
-                                .Deferred = &FDeferred,
-                                .BackupSuffix = FOptions.BackupSuffix,
-                                .Links = FChecker ? &page.Links : nullptr});  // the links it reads
+        if (page.Failure) throw *page.Failure;
+        if (page.OutOfMemory) throw std::bad_alloc();
+        const FileConversionResult& result = *page.Result;
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
         // The buffer still holds the page as it was read, where the links lie.
         if (FChecker) {
-            CheckPage(file, page);
+            CheckPage(file, *page.Read);
             checked = true;
         }
-        if (!result.Changed) return;
-        if (FDeferred.Pending() > waitingBefore) {
-            FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
-        } else {
-            ReportChanged({.Path = path, .Result = result});
+        if (result.Changed) {
+            if (page.Deferred.Pending()) {
+                FWaiting.push_back({.Path = path, .Result = result});  // reported once it is in place
+                try {
+                    FDeferred.TakeOver(page.Deferred);
+                } catch (...) {
+                    FWaiting.pop_back();  // its new content is removed with the page's slot
+                    throw;
+                }
+            } else {
+                ReportChanged({.Path = path, .Result = result});
+            }
         }
     } catch (const EFileError& failure) {
         ReportFailure(DescribeFailure(failure));
@@ -201,7 +264,7 @@ void TConverterRun::CheckPage(const TFilePath& file, TCheckedPage& page)
 {
 #ifndef _WIN32
     if (FWorker) {
-        if (!FWorker->Check(file, page)) FWorker->Skip();
+        if (!FWorker->Check(file, page, FPool)) FWorker->Skip();
         return;
     }
 #endif

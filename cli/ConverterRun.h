@@ -12,6 +12,7 @@
 #include "cli/FileWalk.h"
 #include "cli/LinkCheck.h"
 #include "cli/Options.h"
+#include "cli/PagePool.h"
 #include "conversion/FileConversion.h"
 #include "conversion/FileStore.h"
 
@@ -31,11 +32,15 @@ public:
 
     // Counts a failure that happened before conversion (a folder that can't be read).
     void ReportWalkFailure(const TWalkFailure& failure);
-    // Converts the files; a file is reported changed, and counted, once its new
-    // content is in place.
+    // Converts the files (several at once, see Threads); a file is reported
+    // changed, and counted, once its new content is in place. Reports come in
+    // the files' order.
     void ConvertAll(const std::vector<TFilePath>& files);
-    // Converts one file; its new content may wait for the batch.
+    // Converts one file on this thread; its new content may wait for the batch.
     void Convert(const TFilePath& file);
+    // How many pages ConvertAll converts at once on threads of their own; 0:
+    // one at a time, on the caller's.
+    std::size_t Threads() const { return FThreads; }
     // Puts every waiting new content in place and reports them.
     void CommitBatch();
     void PrintSummary() const;
@@ -49,6 +54,12 @@ private:
         std::string Path;
         FileConversionResult Result;
     };
+    // Reads `file` into `read` and converts it (on any thread); its outcome,
+    // a failure too, goes to `page`.
+    void ConvertPage(const TFilePath& file, TConvertedPage& page, TCheckedPage& read,
+                     ConversionObserver* observer) const;
+    // Reports, counts and checks a page converted, in the run's order.
+    void Accept(const TFilePath& file, TConvertedPage& page);
     void HandOverBatch();
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
     // Checks the links of the page just converted in `page`, or hands them to the worker.
@@ -66,7 +77,12 @@ private:
     std::FILE* FErr;
     const LeadBytes FLead;
     const std::vector<std::string> FKeys;
-    TCheckedPage FBuffer;
+    std::size_t FThreads;
+    struct TSinglePage {
+        TConvertedPage Page;
+        TCheckedPage Read;
+    };
+    std::unique_ptr<TSinglePage> FSingle;  // for Convert
     TFileStoreBatch FDeferred;
     std::vector<TChange> FWaiting;  // one for each content FDeferred holds, in its order
     TFileStoreCommitter FCommitter;
@@ -74,6 +90,7 @@ private:
     TRunTotals FTotals;
     std::unique_ptr<TLinkChecker> FChecker;  // with --check
     TLinkCheckWorker* FWorker = nullptr;     // while ConvertAll checks pages on a thread of their own
+    TPagePool* FPool = nullptr;              // while ConvertAll converts pages: they are lent to FWorker
     bool FProgressEnabled;
     bool FProgressShown = false;
     std::uint64_t FStart;

@@ -98,7 +98,7 @@ TLinkCheckWorker::TLane& TLinkCheckWorker::LaneFor(const TLinkChecker::TListing*
     return *best;
 }
 
-bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
+bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read, TPageLender* lender)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) return false;
@@ -117,17 +117,25 @@ bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
     }
     if (here) {
         FNext = index + 1;
-        Process(*lane, {.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Index = index, .Last = false});
+        Process(*lane, {.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Lender = nullptr,
+                        .Size = size, .Index = index, .Last = false});
         return true;
     }
-    TBuffer& buffer = FreeBuffer(size);
-    CopyCheckedPage(read, buffer.Page);
+    TJob job{.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Lender = lender, .Size = size,
+             .Index = index, .Last = false};
+    if (lender) {
+        lender->Lend(read);
+    } else {
+        TBuffer& buffer = FreeBuffer(size);
+        CopyCheckedPage(read, buffer.Page);
+        job.Read = &buffer.Page;
+        job.Held = &buffer;
+    }
     {
         const std::lock_guard lock(FLock);
-        lane->Jobs.push_back(
-            {.Page = page, .Listing = listing, .Read = &buffer.Page, .Held = &buffer, .Index = index, .Last = false});
+        if (job.Held) job.Held->Busy = true;
         lane->Held += size;
-        buffer.Busy = true;
+        lane->Jobs.push_back(std::move(job));
     }
     FNext = index + 1;
     lane->Wake.notify_one();
@@ -147,7 +155,8 @@ void TLinkCheckWorker::Stop()
         {
             const std::lock_guard lock(FLock);
             lane.Jobs.push_back(
-                {.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Index = 0, .Last = true});
+                {.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr,
+                 .Lender = nullptr, .Size = 0, .Index = 0, .Last = true});
         }
         lane.Wake.notify_one();
     }
@@ -202,12 +211,11 @@ void TLinkCheckWorker::Run(TLane& lane)
         lock.unlock();
         if (job.Last) return;
         Process(lane, job);
+        if (job.Lender) job.Lender->GiveBack(*job.Read);
         lock.lock();
         lane.Working = false;
-        if (job.Held) {
-            lane.Held -= job.Held->Page.Bytes.View().size();
-            job.Held->Busy = false;
-        }
+        lane.Held -= job.Size;
+        if (job.Held) job.Held->Busy = false;
         lock.unlock();
         FChanged.notify_all();
     }

@@ -41,9 +41,10 @@ public:
 
     // The next page of the run, read into `read` with its links, is checked:
     // here, when it is small and the lane it goes to is idle, or else there,
-    // from a copy (`read` takes the next page meanwhile). False (and nothing
-    // checked) when its folder can't be listed.
-    bool Check(const TFilePath& page, TCheckedPage& read);
+    // from a copy (`read` takes the next page meanwhile), or, given a
+    // `lender`, from `read` itself, lent until it is checked. False (and
+    // nothing checked) when its folder can't be listed.
+    bool Check(const TFilePath& page, TCheckedPage& read, TPageLender* lender = nullptr);
     // The next page of the run is not checked (it could not be read).
     void Skip();
     // Waits until every page handed over is checked. Returns the pages that
@@ -60,6 +61,8 @@ private:
         const TLinkChecker::TListing* Listing;
         TCheckedPage* Read;  // its bytes and links
         TBuffer* Held;       // the buffer that holds them, if one of FBuffers
+        TPageLender* Lender;  // the one that lent them, if they were lent
+        std::size_t Size;     // of the page's bytes
         std::size_t Index;   // the page's place in the run
         bool Last;
     };

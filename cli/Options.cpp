@@ -32,6 +32,8 @@ const char kCliUsage[] =
     "                       that becomes empty (with -n: what would be so)\n"
     "      --ignore PATTERN with --check, leave names matching PATTERN out\n"
     "                       (* any text, ? one character, letter case ignored)\n"
+    "  -j, --jobs N         convert N pages at a time (default: one for each core,\n"
+    "                       up to 4; 1 with --diff); the output is the same\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -77,6 +79,24 @@ bool SetBackupSuffix(const std::string& value, CliOptions& options, std::string&
         return false;
     }
     options.BackupSuffix = value;
+    return true;
+}
+
+// A count of pages converted at once: a whole number from 1 to kMostJobs.
+bool SetJobs(const std::string& value, CliOptions& options, std::string& error)
+{
+    constexpr std::size_t kMostJobs = 64;
+    std::size_t jobs = 0;
+    bool digits = !value.empty() && value.size() <= 3;
+    for (const char c : value) {
+        if (c < '0' || c > '9') digits = false;
+        jobs = jobs * 10 + static_cast<std::size_t>(c - '0');
+    }
+    if (!digits || jobs < 1 || jobs > kMostJobs) {
+        error = "--jobs needs a number of pages from 1 to " + std::to_string(kMostJobs) + ", not '" + value + "'";
+        return false;
+    }
+    options.Jobs = jobs;
     return true;
 }
 
@@ -126,6 +146,16 @@ bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, 
             options.CheckIgnored.push_back(args[++i]);
         } else if (arg.rfind("--ignore=", 0) == 0) {
             options.CheckIgnored.push_back(arg.substr(9));
+        } else if (arg == "-j" || arg == "--jobs") {
+            if (i + 1 >= args.size()) {
+                error = arg + " needs a number of pages";
+                return false;
+            }
+            if (!SetJobs(args[++i], options, error)) return false;
+        } else if (arg.rfind("--jobs=", 0) == 0) {
+            if (!SetJobs(arg.substr(7), options, error)) return false;
+        } else if (arg.rfind("-j", 0) == 0) {
+            if (!SetJobs(arg.substr(2), options, error)) return false;
         } else if (arg.size() > 2 && arg[1] != '-') {
             // Short options run together: -nr.
             for (std::size_t j = 1; j < arg.size(); ++j) {

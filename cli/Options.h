@@ -15,6 +15,7 @@ struct CliOptions {
     std::string BackupSuffix;  // not empty: each changed file's old content is kept as FILE + suffix
     bool Check = false;                     // look up each link's new name in its page's folder
     std::vector<std::string> CheckIgnored;  // name patterns the check leaves out
+    std::size_t Jobs = 0;                   // pages converted at once; 0: one for each core, up to four
     std::vector<std::string> Paths;
     std::vector<std::size_t> PathArgs;  // where each of Paths stands among the arguments
 };

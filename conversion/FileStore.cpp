@@ -27,8 +27,20 @@ std::string BackupExistsReason(const std::string& backup)
 
 const char kChangedSinceReadReason[] = "was changed by another program after it was read; left as that program saved it";
 
+void TFileStoreBatch::TakeOver(TFileStoreBatch& other)
+{
+    if (FEntries.empty()) {
+        FEntries.swap(other.FEntries);
+        return;
+    }
+    FEntries.reserve(FEntries.size() + other.FEntries.size());
+    for (TEntry& entry : other.FEntries) FEntries.push_back(std::move(entry));
+    other.FEntries.clear();
+}
+
 void TFileStoreBytes::Reserve(std::size_t capacity)
 {
+    BeforeFilling(capacity);
     if (capacity <= FCapacity) return;
     FData.reset();  // the old bytes are not kept: no moment with both buffers
     FStart = nullptr;

@@ -52,12 +52,24 @@ struct TFileIdentity {
     bool operator==(const TFileIdentity&) const = default;
 };
 
+// Asked before a buffer is filled with `capacity` bytes, so that buffers
+// filled on several threads at once can be held to a bound over all of them:
+// it may wait, and it may give the buffer memory of its own first.
+class TFillGate {
+public:
+    virtual void BeforeFilling(std::size_t capacity) = 0;
+
+protected:
+    ~TFillGate() = default;
+};
+
 // A file's bytes, in a buffer that is neither zero-filled first nor grown by copying.
 class TFileStoreBytes {
 public:
     TFileStoreBytes() = default;
     explicit TFileStoreBytes(std::size_t capacity) { Reserve(capacity); }
-    // A buffer moved from is empty: it holds no pointer into the bytes it gave away.
+    // A buffer moved from is empty: it holds no pointer into the bytes it gave
+    // away. The gate stays with the buffer it was given to.
     TFileStoreBytes(TFileStoreBytes&& other) noexcept { *this = std::move(other); }
     TFileStoreBytes& operator=(TFileStoreBytes&& other) noexcept
     {
@@ -72,6 +84,12 @@ public:
     // kept, so one buffer serves a run of files without new pages for each.
     // The bytes it held are gone when it grows.
     void Reserve(std::size_t capacity);
+    // Asked by every Reserve of this buffer (none: it is filled freely).
+    void SetFillGate(TFillGate* gate) { FGate = gate; }
+    void BeforeFilling(std::size_t capacity)
+    {
+        if (FGate) FGate->BeforeFilling(capacity);
+    }
     char* Data() { return FStart; }
     std::size_t Capacity() const { return FCapacity; }
     void SetSize(std::size_t size) { FSize = size; }
@@ -86,6 +104,7 @@ private:
     std::size_t FCapacity = 0;
     std::size_t FSize = 0;
     TFileIdentity FSource;
+    TFillGate* FGate = nullptr;
 };
 
 // Reads the file's bytes into `bytes`, and notes which file they came from. The
@@ -106,6 +125,8 @@ public:
     TFileStoreBatch& operator=(const TFileStoreBatch&) = delete;
 
     std::size_t Pending() const { return FEntries.size(); }
+    // Takes `other`'s pending contents after this batch's own, leaving it empty.
+    void TakeOver(TFileStoreBatch& other);
     struct TOutcome {
         std::string Path;                 // as the writer was given it
         std::optional<EFileError> Error;  // none: the new content is in place; else the old file stays as it was

@@ -147,6 +147,34 @@ printf '<a href="x/y.html">' > "$dir/check/bad.html"; chmod 444 "$dir/check/bad.
 "$hrefmend" -r --check "$dir/check" >/dev/null 2>&1; rc=$?
 check "a failed file outranks links reported" test $rc -eq 1
 
+# Pages converted several at a time give what one at a time gives: the same
+# reports in the same order, the same failures, findings and trees. A page of
+# over a megabyte among them, and a page that fails.
+mkdir -p "$dir/jobs/a/b"
+for i in $(seq 10 49); do
+  printf '<a href="d/%s.html">\n<img src="i/Logo.gif">\n<p>same</p>\n' "$i" > "$dir/jobs/a/p$i.html"
+  printf '<a href="x%s.html">\r\n' "$i" > "$dir/jobs/a/b/s$i.html"
+done
+seq 1 40000 | sed 's|.*|<a href="d/n&.html"><img src="i/\&.gif">|' > "$dir/jobs/a/big.html"
+touch "$dir/jobs/a/LOGO.GIF"
+printf '<a href="q/r.html">' > "$dir/jobs/a/b/ro.html"; chmod 444 "$dir/jobs/a/b/ro.html"
+for jobs in 1 4; do
+  cp -r "$dir/jobs" "$dir/jobs$jobs"
+  (cd "$dir/jobs$jobs" && "$hrefmend" -r --check --backup -j "$jobs" . none.html \
+    >"$dir/jobs$jobs.out" 2>"$dir/jobs$jobs.err"; echo "rc=$?" >>"$dir/jobs$jobs.out")
+  "$hrefmend" -q -n -r --check --jobs="$jobs" "$dir/jobs" >"$dir/jobs$jobs.file" 2>/dev/null
+  (cd "$dir/jobs$jobs" && find . -type f | sort | xargs cksum) >"$dir/jobs$jobs.sums"
+done
+check "one at a time: reports, failures and findings" test "$(grep -c 'changed\|missing\|differs' "$dir/jobs1.out")" -gt 80000
+check "four at a time: the same output" cmp -s "$dir/jobs1.out" "$dir/jobs4.out"
+check "four at a time: the same failures" cmp -s "$dir/jobs1.err" "$dir/jobs4.err"
+check "four at a time: the same findings written as they come" cmp -s "$dir/jobs1.file" "$dir/jobs4.file"
+check "four at a time: the same pages and backups" cmp -s "$dir/jobs1.sums" "$dir/jobs4.sums"
+for bad in 0 65 x ""; do
+  "$hrefmend" -j "$bad" "$dir/jobs" >/dev/null 2>&1; rc=$?
+  check "--jobs '$bad' is a usage error" test $rc -eq 2
+done
+
 check "version" bash -c "'$hrefmend' --version | grep -qx 'hrefmend [0-9.]*'"
 
 "$hrefmend" >/dev/null 2>&1; rc=$?

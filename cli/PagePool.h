@@ -1,0 +1,125 @@
+// Pages of a run converted on several threads at once, and taken by the run's
+// own thread one by one in the run's order, so that what it reports, puts in
+// place and checks comes in the same order as from one thread.
+//
+// A page's outcome (its result or failure, its new content waiting for the
+// run's batch) is small and waits for the run in a ring of outcomes, so that
+// the threads can go on well ahead of a page that takes long (a page of
+// 12 MiB). The page's bytes are read into a buffer of the pool's: without the
+// check the buffer takes the thread's next page at once; with it, the page is
+// kept until the run has taken it and, where the run lends it to the check,
+// until the check gives it back (the check then reads it where it was read,
+// without a copy).
+//
+// Memory stays bounded over all threads: the pages kept for the check hold at
+// most kKeptBytes (and the page the run takes next, whatever its size), and a
+// buffer holds a page larger than kSmallBytes only for the page the run takes
+// next and only when no other buffer holds one: at most one large page is
+// held at a time.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "cli/LinkRead.h"
+#include "conversion/FileConversion.h"
+#include "conversion/FileError.h"
+#include "conversion/FileStore.h"
+
+// One page of the run, as a converting thread left it.
+struct TConvertedPage {
+    std::optional<FileConversionResult> Result;  // none: the page failed
+    std::optional<EFileError> Failure;
+    bool OutOfMemory = false;
+    std::exception_ptr Fault;      // anything else, raised again on the run's thread
+    TFileStoreBatch Deferred;      // its new content, until the run's batch takes it
+    TCheckedPage* Read = nullptr;  // its bytes as read and the links it read, when the pool keeps them
+};
+
+class TPagePool final : public TPageLender {
+public:
+    static constexpr std::size_t kSmallBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+    // Converts page `index` of the run: reads it into `read` and leaves its
+    // outcome in `page` (cleared of the page before). It catches what the
+    // page's conversion raises.
+    using TConvert = std::function<void(std::size_t index, TConvertedPage& page, TCheckedPage& read)>;
+
+    // `threads`: how many pages are converted at once, each on a thread of its
+    // own; 0 converts each page on the caller's thread when it asks for it.
+    // Fewer threads are used when the system gives fewer. `keep`: each page's
+    // bytes are kept with its outcome (TConvertedPage::Read) for the check.
+    TPagePool(std::size_t pages, std::size_t threads, TConvert convert, bool keep = false);
+    ~TPagePool();  // stops the threads; new contents not taken are removed
+    TPagePool(const TPagePool&) = delete;
+    TPagePool& operator=(const TPagePool&) = delete;
+
+    // The threads a run uses by default: one for each core beside the run's
+    // own, up to four; none on a single core.
+    static std::size_t DefaultThreads();
+    std::size_t Threads() const { return FThreads.size(); }
+
+    // Waits for the next page of the run and gives it; it stays the caller's
+    // until Release. Raises again what its conversion raised beside a file's failure.
+    TConvertedPage& Next();
+    // The page Next gave is done with: its outcome's place takes a later page,
+    // and so does its buffer, once it is given back if it was lent.
+    void Release();
+
+    // A page's bytes, kept with the outcome Next gave, lent until they are
+    // given back (on any thread).
+    void Lend(const TCheckedPage& page) override;
+    void GiveBack(const TCheckedPage& page) override;
+
+private:
+    struct TOutcome {
+        TConvertedPage Page;
+        std::size_t Index = 0;  // the page it holds or is being converted
+        bool Busy = false;      // a thread converts its page, or the run holds it
+        bool Done = false;      // its page is converted, not yet released
+    };
+    struct TBuffer final : TFillGate {
+        TPagePool* Pool = nullptr;
+        TCheckedPage Read;
+        std::size_t Index = 0;    // the page read into it
+        std::size_t Counted = 0;  // bytes of it counted in FKeptBytes
+        bool Free = true;
+        bool Held = false;  // kept with its outcome until the run releases it
+        bool Lent = false;
+        bool Large = false;  // it holds a page larger than kSmallBytes
+        void BeforeFilling(std::size_t capacity) override;
+    };
+    void Work();
+    // Takes the next page and a buffer for it, when both are to be had (under FLock).
+    bool CanTake() const;
+    TBuffer& Take(std::size_t& index);
+    void Convert(std::size_t index, TBuffer& buffer);
+    TOutcome& OutcomeOf(std::size_t index) { return FOutcomes[index % FOutcomes.size()]; }
+    TBuffer& BufferHolding(const TCheckedPage& page);
+    // Under FLock: the buffer takes another page; a large page's memory is kept
+    // as the spare for the next large one.
+    void Free(TBuffer& buffer);
+
+    const std::size_t FPages;
+    const TConvert FConvert;
+    const bool FKeep;
+    std::deque<TOutcome> FOutcomes;  // deques: their elements stay where they are
+    std::deque<TBuffer> FBuffers;
+    TFileStoreBytes FSpare;  // the memory of the last large page, for the next
+    std::mutex FLock;
+    std::condition_variable FChanged;  // a page converted, released, given back, or the pool stopping
+    std::size_t FNextToConvert = 0;    // the next page a thread takes (under FLock)
+    std::size_t FTaken = 0;            // pages given by Next and released (the run's place)
+    std::size_t FKeptBytes = 0;        // bytes of pages kept for the check (under FLock)
+    std::size_t FLarge = 0;            // buffers holding a large page (under FLock)
+    bool FHolding = false;             // the run holds the page Next gave last
+    bool FStopping = false;
+    std::vector<std::thread> FThreads;
+};
