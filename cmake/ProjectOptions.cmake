@@ -5,6 +5,15 @@ if(HREFMEND_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(HREFMEND_SANITIZE_THREAD)
+  # ThreadSanitizer cannot share a program with AddressSanitizer.
+  if(HREFMEND_SANITIZE)
+    message(FATAL_ERROR "HREFMEND_SANITIZE and HREFMEND_SANITIZE_THREAD exclude each other")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
 if(HREFMEND_FUZZ)
   # Coverage for the fuzzers reaches into the libraries they call.
   add_compile_options(-fsanitize=fuzzer-no-link)
