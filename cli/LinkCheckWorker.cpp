@@ -20,7 +20,7 @@ constexpr std::size_t kCheckedHereLinks = 100;
 // more: its first page of the folder looks up every URL again.
 constexpr std::size_t kFolderChangeBytes = 512 << 10;
 
-constexpr std::size_t kMostLanes = 4;
+constexpr std::size_t kMostLanes = 6;
 
 }  // namespace
 

@@ -1,8 +1,9 @@
-// The link check on threads of its own: while the run converts a page and
-// waits for the disk, the links of the pages before it are looked up. The run
-// reads each page into a buffer of its own and gathers its links beside it;
-// a copy of both goes to the check, so that the run's buffer stays in its own
-// core's cache for the next page.
+// The link check on threads of its own: while the run converts pages and
+// waits for the disk, the links of the pages before them are looked up. Each
+// page is read into a buffer with its links gathered beside it; the check
+// reads them where they are, lent by their holder until they are checked, or
+// from a copy where the holder has the buffer take the next page at once (a
+// copy keeps that buffer in its own core's cache).
 // Pages are shared out among a few checking threads (lanes), each with its
 // own findings and its own URLs kept from page to page of a folder: a page
 // goes to the lane that holds the least, a lane that had pages of another
@@ -35,8 +36,8 @@ public:
     TLinkCheckWorker& operator=(const TLinkCheckWorker&) = delete;
 
     // The checking threads a run uses: one for each core beside the run's
-    // own, up to four (where the run's thread converts as fast as they
-    // check); one on a single core.
+    // own, up to six (a page's check costs about as much as its conversion,
+    // which runs on up to four); one on a single core.
     static std::size_t DefaultLanes();
 
     // The next page of the run, read into `read` with its links, is checked:

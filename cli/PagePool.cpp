@@ -187,27 +187,33 @@ void TPagePool::Free(TBuffer& buffer)
             buffer.Read.Bytes = TFileStoreBytes();
         }
         buffer.Read.Links = TPageLinks();
-        buffer.Large = false;
-        --FLarge;
+        FLargeBytes -= buffer.Large;
+        buffer.Large = 0;
     }
     buffer.Free = true;
 }
 
-// A buffer holds a large page only for the page the run takes next, once no
-// other buffer holds one: the pages before it are released, and those lent
-// to the check give theirs back as they are checked. Pages kept for the check
-// wait for room in kKeptBytes, except the one the run takes next.
-void TPagePool::TBuffer::BeforeFilling(std::size_t capacity)
+// A buffer holds a large page only for the page the run takes next (the
+// pages before it are released), and only while the large pages held (lent
+// to the check, given back as they are checked) leave room for it in
+// kLargeBytes, or none is held. Small pages kept for the check wait for room
+// in kKeptBytes, except the one the run takes next.
+void TPagePool::TBuffer::BeforeFilling(std::size_t capacity, bool keeping)
 {
     TPagePool& pool = *Pool;
     std::unique_lock<std::mutex> hold(pool.FLock);
-    if (capacity > kSmallBytes && !Large) {
-        pool.FChanged.wait(hold, [&] { return pool.FStopping || (pool.FTaken == Index && pool.FLarge == 0); });
+    if (capacity > kSmallBytes && Large < capacity) {
+        pool.FChanged.wait(hold, [&] {
+            return pool.FStopping || (pool.FTaken == Index && (pool.FLargeBytes == Large ||
+                                                             pool.FLargeBytes - Large + capacity <= kLargeBytes));
+        });
         if (pool.FStopping) throw std::bad_alloc();  // the run is ending: the page is not converted
-        Large = true;
-        ++pool.FLarge;
-        // The memory of the large page before serves this one if it is large enough.
-        if (pool.FSpare.Capacity() >= capacity) {
+        pool.FLargeBytes += capacity - Large;
+        Large = capacity;
+        // The memory of a large page before serves this one if it is large enough.
+        if (keeping) {
+            // (the buffer grows by a copy of what it holds)
+        } else if (pool.FSpare.Capacity() >= capacity) {
             const TFileIdentity source = Read.Bytes.Source();  // of the page being read
             Read.Bytes = std::move(pool.FSpare);
             Read.Bytes.SetSource(source);
@@ -215,7 +221,9 @@ void TPagePool::TBuffer::BeforeFilling(std::size_t capacity)
             pool.FSpare = TFileStoreBytes();
         }
     }
-    if (pool.FKeep && capacity > Counted) {
+    // A large page is not counted here: it is held by the rule above, and
+    // counting it would hold the small pages back while it is converted.
+    if (pool.FKeep && !Large && capacity > Counted) {
         const std::size_t more = capacity - Counted;
         pool.FChanged.wait(
             hold, [&] { return pool.FStopping || pool.FTaken == Index || pool.FKeptBytes + more <= kKeptBytes; });

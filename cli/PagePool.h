@@ -11,11 +11,12 @@
 // until the check gives it back (the check then reads it where it was read,
 // without a copy).
 //
-// Memory stays bounded over all threads: the pages kept for the check hold at
-// most kKeptBytes (and the page the run takes next, whatever its size), and a
-// buffer holds a page larger than kSmallBytes only for the page the run takes
-// next and only when no other buffer holds one: at most one large page is
-// held at a time.
+// Memory stays bounded over all threads: a buffer holds a page larger than
+// kSmallBytes only for the page the run takes next, and only while the large
+// pages held (a large page lent to the check is held until it is checked) come
+// to at most kLargeBytes, or it is the only one; the small pages kept for the
+// check hold at most kKeptBytes beside them (and the page the run takes next).
+// A page larger than kLargeBytes is thus held alone.
 #pragma once
 
 #include <condition_variable>
@@ -47,6 +48,7 @@ class TPagePool final : public TPageLender {
 public:
     static constexpr std::size_t kSmallBytes = std::size_t{1} << 20;
     static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+    static constexpr std::size_t kLargeBytes = std::size_t{32} << 20;
     // Converts page `index` of the run: reads it into `read` and leaves its
     // outcome in `page` (cleared of the page before). It catches what the
     // page's conversion raises.
@@ -93,8 +95,8 @@ private:
         bool Free = true;
         bool Held = false;  // kept with its outcome until the run releases it
         bool Lent = false;
-        bool Large = false;  // it holds a page larger than kSmallBytes
-        void BeforeFilling(std::size_t capacity) override;
+        std::size_t Large = 0;  // the size of the page larger than kSmallBytes it holds, counted in FLargeBytes
+        void BeforeFilling(std::size_t capacity, bool keeping) override;
     };
     void Work();
     // Takes the next page and a buffer for it, when both are to be had (under FLock).
@@ -118,7 +120,7 @@ private:
     std::size_t FNextToConvert = 0;    // the next page a thread takes (under FLock)
     std::size_t FTaken = 0;            // pages given by Next and released (the run's place)
     std::size_t FKeptBytes = 0;        // bytes of pages kept for the check (under FLock)
-    std::size_t FLarge = 0;            // buffers holding a large page (under FLock)
+    std::size_t FLargeBytes = 0;       // of the large pages held (under FLock)
     bool FHolding = false;             // the run holds the page Next gave last
     bool FStopping = false;
     std::vector<std::thread> FThreads;

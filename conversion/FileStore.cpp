@@ -40,7 +40,7 @@ void TFileStoreBatch::TakeOver(TFileStoreBatch& other)
 
 void TFileStoreBytes::Reserve(std::size_t capacity)
 {
-    BeforeFilling(capacity);
+    BeforeFilling(capacity, false);
     if (capacity <= FCapacity) return;
     FData.reset();  // the old bytes are not kept: no moment with both buffers
     FStart = nullptr;

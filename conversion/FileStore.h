@@ -54,10 +54,11 @@ struct TFileIdentity {
 
 // Asked before a buffer is filled with `capacity` bytes, so that buffers
 // filled on several threads at once can be held to a bound over all of them:
-// it may wait, and it may give the buffer memory of its own first.
+// it may wait, and unless the buffer's bytes are to be kept (`keeping`: it
+// grows by a copy of them) it may give the buffer memory of its own first.
 class TFillGate {
 public:
-    virtual void BeforeFilling(std::size_t capacity) = 0;
+    virtual void BeforeFilling(std::size_t capacity, bool keeping) = 0;
 
 protected:
     ~TFillGate() = default;
@@ -86,9 +87,9 @@ public:
     void Reserve(std::size_t capacity);
     // Asked by every Reserve of this buffer (none: it is filled freely).
     void SetFillGate(TFillGate* gate) { FGate = gate; }
-    void BeforeFilling(std::size_t capacity)
+    void BeforeFilling(std::size_t capacity, bool keeping)
     {
-        if (FGate) FGate->BeforeFilling(capacity);
+        if (FGate) FGate->BeforeFilling(capacity, keeping);
     }
     char* Data() { return FStart; }
     std::size_t Capacity() const { return FCapacity; }

@@ -194,7 +194,7 @@ void ReadFileBytes(const TFilePath& filePath, TFileStoreBytes& bytes)
     bytes.Reserve(expected + 1);
     std::size_t size = ReadInto(fd.Get(), bytes, 0, expected, path);
     while (size == bytes.Capacity()) {  // the file grew meanwhile: rare, so copying is fine
-        bytes.BeforeFilling(bytes.Capacity() * 2);
+        bytes.BeforeFilling(bytes.Capacity() * 2, true);
         TFileStoreBytes larger(bytes.Capacity() * 2);
         std::memcpy(larger.Data(), bytes.Data(), size);
         bytes = std::move(larger);

@@ -17,9 +17,37 @@ namespace {
 
 constexpr std::size_t kPages = 400;
 
+// The large pages held at once, as the test sees them: taken when a page's
+// buffer is filled, dropped just before the pool is told it may use it again.
+struct TLargePages {
+    std::mutex Lock;
+    std::size_t Count = 0, Bytes = 0, Most = 0;
+    int OverRoom = 0;  // times more than one was held and they came to more than the room for them
+    void Take(std::size_t size)
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        ++Count;
+        Bytes += size;
+        Most = std::max(Most, Count);
+        if (Count > 1 && Bytes > TPagePool::kLargeBytes) ++OverRoom;
+    }
+    void Drop(std::size_t size)
+    {
+        const std::lock_guard<std::mutex> hold(Lock);
+        --Count;
+        Bytes -= size;
+    }
+};
+
+// Pages over a megabyte: 10 MiB ones close together, three of which fit in
+// the room for large pages, and one larger than all of that room.
 bool IsLarge(std::size_t index) { return index % 7 == 3 && index < 120; }
 bool Fails(std::size_t index) { return index % 13 == 5; }
-std::size_t SizeOf(std::size_t index) { return IsLarge(index) ? (3u << 19) : 1000 + index * 37 % 5000; }
+std::size_t SizeOf(std::size_t index)
+{
+    if (index == 52) return TPagePool::kLargeBytes + 1;
+    return IsLarge(index) ? std::size_t{10} << 20 : 1000 + index * 37 % 5000;
+}
 
 // Reads lent pages on a thread of its own, some pages behind the run, and
 // finds each as it was converted.
@@ -40,7 +68,7 @@ public:
         FWake.notify_one();
     }
     std::atomic<int>* Wrong = nullptr;
-    std::atomic<int>* Large = nullptr;
+    struct TLargePages* Large = nullptr;
 
 private:
     void Run()
@@ -55,7 +83,7 @@ private:
             hold.unlock();
             if (!page) return;
             if (page->Bytes.View() != std::string(SizeOf(index), static_cast<char>('a' + index % 26))) ++*Wrong;
-            if (IsLarge(index)) --*Large;  // before it goes back: the pool may give its memory on at once
+            if (SizeOf(index) > TPagePool::kSmallBytes) Large->Drop(SizeOf(index));  // before it goes back: the pool may give it on at once
             FPool.GiveBack(*page);
         }
     }
@@ -69,17 +97,18 @@ private:
 }  // namespace
 
 // Whatever the threads, the run takes every page in order with its own
-// outcome; pages kept for the check hold their bytes until given back; at
-// most one large page is held at a time.
-TEST(PagePool, PagesComeInOrderAndOneLargePageIsHeldAtATime)
+// outcome; pages kept for the check hold their bytes until given back; the
+// large pages held at once stay within their room, or one is held alone.
+TEST(PagePool, PagesComeInOrderAndLargePagesStayWithinTheirRoom)
 {
     for (const std::size_t threads : {0u, 1u, 3u}) {
         for (const bool keep : {false, true}) {
             SCOPED_TRACE("threads " + std::to_string(threads) + (keep ? ", pages kept" : ""));
-            std::atomic<int> large{0}, mostLarge{0}, wrong{0};
+            TLargePages large;
+            std::atomic<int> wrong{0};
             TPagePool pool(kPages, threads, [&](std::size_t index, TConvertedPage& page, TCheckedPage& read) {
                 read.Bytes.Reserve(SizeOf(index));
-                if (IsLarge(index)) mostLarge = std::max(mostLarge.load(), ++large);
+                if (SizeOf(index) > TPagePool::kSmallBytes) large.Take(SizeOf(index));
                 std::memset(read.Bytes.Data(), 'a' + index % 26, SizeOf(index));
                 read.Bytes.SetSize(SizeOf(index));
                 if (Fails(index)) {
@@ -105,14 +134,17 @@ TEST(PagePool, PagesComeInOrderAndOneLargePageIsHeldAtATime)
                     if (keep && i % 2 == 0) {
                         pool.Lend(*page.Read);
                         reader.Push(page.Read, i);
-                    } else if (IsLarge(i)) {
-                        --large;
+                    } else if (SizeOf(i) > TPagePool::kSmallBytes) {
+                        large.Drop(SizeOf(i));
                     }
                     pool.Release();
                 }
             }
             EXPECT_EQ(wrong, 0);  // a lent page kept its bytes until it was given back
-            EXPECT_EQ(mostLarge, 1);
+            EXPECT_EQ(large.OverRoom, 0);
+            if (keep) {
+                EXPECT_GE(large.Most, 2u);  // lent ones held together where they fit
+            }
         }
     }
 }
