@@ -152,29 +152,35 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
     // soon as their place in path order is reached: the run then holds few.
     TFindingsOrder order(files, FChecker && FOptions.Quiet && !FOptions.Diff && TakesFindingsEarly(FOut, FErr));
     const TFindingsStore::TWrite write = [this](std::string_view text) { WriteOut(text); };
+#ifndef _WIN32
+    // The check runs beside the conversion, in its waits for the disk, from
+    // copies made as the pages are converted.
+    std::optional<TLinkCheckWorker> worker;
+    if (FChecker) FWorker = &worker.emplace(*FChecker, order, write);
+    struct TForget {
+        TLinkCheckWorker*& Worker;
+        ~TForget() { Worker = nullptr; }
+    } forget{FWorker};
+#endif
+    TLinkCheckWorker* const check = FWorker;
     // A page's changed lines are printed as it is converted: --diff gives no threads.
     std::optional<DiffPrinter> diff;
     const auto convert = [&](std::size_t index, TConvertedPage& page, TCheckedPage& read) {
         if (FOptions.Diff) diff.emplace(files[index].Shown(), FOut, [this] { ClearProgress(); });
         ConvertPage(files[index], page, read, diff ? &*diff : nullptr);
+        if (check && page.Result) MakeCheckCopy(*check, index, page, read);
     };
-    // With the check, each page's bytes are kept for it.
-    TPagePool pool(files.size(), FThreads, convert, FChecker != nullptr);
+    TPagePool pool(files.size(), FThreads, convert);
 #ifndef _WIN32
-    // The check runs beside the conversion, in its waits for the disk, and
-    // reads the pages where they were read.
-    std::optional<TLinkCheckWorker> worker;  // after the pool: every page lent is given back before it goes
-    if (FChecker) FWorker = &worker.emplace(*FChecker, order, write);
-    FPool = &pool;
-    struct TForget {
-        TLinkCheckWorker*& Worker;
-        TPagePool*& Pool;
-        ~TForget()
+    // Should the run end early, a page waiting for room among the check's
+    // copies gives up, so that the pool's threads end.
+    struct TStopCopies {
+        TLinkCheckWorker* Worker;
+        ~TStopCopies()
         {
-            Worker = nullptr;
-            Pool = nullptr;
+            if (Worker) Worker->StopCopies();
         }
-    } forget{FWorker, FPool};
+    } stopCopies{check};
 #endif
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
@@ -200,6 +206,8 @@ void TConverterRun::Convert(const TFilePath& file)
     page.Failure.reset();
     page.OutOfMemory = false;
     page.Read = &FSingle->Read;
+    page.CheckCopy = nullptr;
+    page.CheckCopyFailed = false;
     DiffPrinter diff(file.Shown(), FOut, [this] { ClearProgress(); });
     ConvertPage(file, page, FSingle->Read, FOptions.Diff ? &diff : nullptr);
     Accept(file, page);
@@ -224,6 +232,23 @@ void TConverterRun::ConvertPage(const TFilePath& file, TConvertedPage& page, TCh
     }
 }
 
+void TConverterRun::MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
+                                  const TCheckedPage& read)
+{
+#ifndef _WIN32
+    try {
+        page.CheckCopy = check.Copy(index, read);
+    } catch (const std::bad_alloc&) {
+        page.CheckCopyFailed = true;
+    }
+#else
+    (void)check;
+    (void)index;
+    (void)page;
+    (void)read;
+#endif
+}
+
 void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
 {
     const std::string& path = file.Shown();
@@ -234,9 +259,10 @@ void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
         const FileConversionResult& result = *page.Result;
         ++FTotals.Read;
         FTotals.BytesRead += result.BytesRead;
-        // The buffer still holds the page as it was read, where the links lie.
         if (FChecker) {
-            CheckPage(file, *page.Read);
+            // (Its new content, if any, is removed with the page: it stays as it was.)
+            if (page.CheckCopyFailed) throw std::bad_alloc();
+            CheckPage(file, page);
             checked = true;
         }
         if (result.Changed) {
@@ -257,25 +283,27 @@ void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
     } catch (const std::bad_alloc&) {
         ReportFailure(path + ": not enough memory to hold the file");
     }
-    if (!checked) PassOver();
+    if (!checked) PassOver(page);
 }
 
-void TConverterRun::CheckPage(const TFilePath& file, TCheckedPage& page)
+void TConverterRun::CheckPage(const TFilePath& file, const TConvertedPage& page)
 {
 #ifndef _WIN32
     if (FWorker) {
-        if (!FWorker->Check(file, page, FPool)) FWorker->Skip();
+        FWorker->Check(file, page.Read, page.CheckCopy);  // a folder that can't be listed passes it over
         return;
     }
 #endif
-    FChecker->CheckPage(file, page.Links);
+    FChecker->CheckPage(file, page.Read->Links);
 }
 
-void TConverterRun::PassOver()
+void TConverterRun::PassOver(const TConvertedPage& page)
 {
 #ifndef _WIN32
     // Every page takes its turn with the worker, so that findings keep their order.
-    if (FWorker) FWorker->Skip();
+    if (FWorker) FWorker->Skip(page.CheckCopy);
+#else
+    (void)page;
 #endif
 }
 

@@ -62,10 +62,13 @@ private:
     void Accept(const TFilePath& file, TConvertedPage& page);
     void HandOverBatch();
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
-    // Checks the links of the page just converted in `page`, or hands them to the worker.
-    void CheckPage(const TFilePath& file, TCheckedPage& page);
+    // On the converting thread: a copy of the page for the check's threads.
+    static void MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
+                              const TCheckedPage& read);
+    // Checks the links of the page converted, or hands them to the worker.
+    void CheckPage(const TFilePath& file, const TConvertedPage& page);
     // A page the check did not see (it could not be read): its turn passes.
-    void PassOver();
+    void PassOver(const TConvertedPage& page);
     void WriteOut(std::string_view text);
     void ReportChanged(const TChange& change);
     void ReportFailure(const std::string& text);
@@ -90,7 +93,6 @@ private:
     TRunTotals FTotals;
     std::unique_ptr<TLinkChecker> FChecker;  // with --check
     TLinkCheckWorker* FWorker = nullptr;     // while ConvertAll checks pages on a thread of their own
-    TPagePool* FPool = nullptr;              // while ConvertAll converts pages: they are lent to FWorker
     bool FProgressEnabled;
     bool FProgressShown = false;
     std::uint64_t FStart;

@@ -55,32 +55,80 @@ TLinkCheckWorker::~TLinkCheckWorker()
     Stop();
 }
 
-TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size)
+TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size, std::size_t index)
 {
     std::unique_lock lock(FLock);
     for (;;) {
+        if (FCopiesStopped) throw std::bad_alloc();
         // A free one that holds the size already, else the largest free one
         // (or a new one while there may be more): a buffer that grows is
         // fresh memory, a fault for every page of it.
         TBuffer* fits = nullptr;
         TBuffer* largest = nullptr;
         std::size_t held = 0;  // bytes of the pages waiting or being checked
+        bool later = false;    // some are of pages not yet handed over
         for (TBuffer& buffer : FBuffers) {
             if (buffer.Busy) {
-                held += buffer.Page.Bytes.View().size();
+                held += buffer.Size;
+                later = later || !buffer.Handed;
             } else if (buffer.Page.Bytes.Capacity() >= size) {
                 fits = &buffer;
             } else if (!largest || buffer.Page.Bytes.Capacity() > largest->Page.Bytes.Capacity()) {
                 largest = &buffer;
             }
         }
-        if (held == 0 || held + size <= kHeldBytes) {
-            if (fits) return *fits;
-            if (FBuffers.size() < kBuffers) return FBuffers.emplace_back();
-            if (largest) return *largest;
+        // The run waits for its next page: the room later pages hold is not
+        // let go before it (the lanes free what they hold by themselves).
+        const bool next = index == FNext && later;
+        TBuffer* chosen = nullptr;
+        if (held == 0 || held + size <= kHeldBytes || next) {
+            if (fits)
+                chosen = fits;
+            else if (FBuffers.size() < kBuffers || (next && !largest))
+                chosen = &FBuffers.emplace_back();
+            else
+                chosen = largest;
+        }
+        if (chosen) {
+            chosen->Busy = true;
+            chosen->Handed = false;
+            chosen->Size = size;
+            return *chosen;
         }
         FChanged.wait(lock);
     }
+}
+
+void TLinkCheckWorker::StopCopies()
+{
+    {
+        const std::lock_guard lock(FLock);
+        FCopiesStopped = true;
+    }
+    FChanged.notify_all();
+}
+
+void TLinkCheckWorker::Let(TBuffer& buffer)
+{
+    buffer.Busy = false;
+    buffer.Handed = false;
+    buffer.Size = 0;
+}
+
+TCheckCopy* TLinkCheckWorker::Copy(std::size_t index, const TCheckedPage& read)
+{
+    TBuffer& buffer = FreeBuffer(read.Bytes.View().size(), index);
+    try {
+        CopyCheckedPage(read, buffer.Page);
+    } catch (...) {
+        {
+            const std::lock_guard lock(FLock);
+            Let(buffer);
+        }
+        FChanged.notify_all();
+        throw;
+    }
+    return &buffer;
 }
 
 TLinkCheckWorker::TLane& TLinkCheckWorker::LaneFor(const TLinkChecker::TListing* listing)
@@ -98,12 +146,15 @@ TLinkCheckWorker::TLane& TLinkCheckWorker::LaneFor(const TLinkChecker::TListing*
     return *best;
 }
 
-bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read, TPageLender* lender)
+bool TLinkCheckWorker::Check(const TFilePath& page, const TCheckedPage* read, TCheckCopy* copy)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
-    if (!listing) return false;
-    const std::size_t index = FNext;  // taken once the page is handed over (a copy may fail)
-    const std::size_t size = read.Bytes.View().size();
+    if (!listing) {
+        Skip(copy);
+        return false;
+    }
+    const std::size_t index = FNext;  // only the run's thread moves it
+    const TCheckedPage& links = copy ? copy->Page : *read;
     TLane* lane = nullptr;
     bool here = false;
     {
@@ -113,38 +164,48 @@ bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read, TPageLen
         // it would cost more than the check (a site has many pages of a few
         // lines). With no page waiting and none being checked, the lane's
         // thread touches nothing of its checker's until the next is pushed.
-        here = read.Links.Count() <= kCheckedHereLinks && !lane->Working && lane->Jobs.empty();
+        here = links.Links.Count() <= kCheckedHereLinks && !lane->Working && lane->Jobs.empty();
+        if (here) {
+            FNext = index + 1;
+            if (copy) copy->Handed = true;
+        }
     }
     if (here) {
-        FNext = index + 1;
-        Process(*lane, {.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Lender = nullptr,
-                        .Size = size, .Index = index, .Last = false});
+        FChanged.notify_all();
+        Process(*lane, {.Page = page, .Listing = listing, .Read = &links, .Held = nullptr, .Index = index, .Last = false});
+        if (copy) {
+            {
+                const std::lock_guard lock(FLock);
+                Let(*copy);
+            }
+            FChanged.notify_all();
+        }
         return true;
     }
-    TJob job{.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Lender = lender, .Size = size,
-             .Index = index, .Last = false};
-    if (lender) {
-        lender->Lend(read);
-    } else {
-        TBuffer& buffer = FreeBuffer(size);
-        CopyCheckedPage(read, buffer.Page);
-        job.Read = &buffer.Page;
-        job.Held = &buffer;
-    }
+    if (!copy) copy = Copy(index, *read);  // may raise: the page's turn is then passed over
+    const std::size_t size = copy->Size;
     {
         const std::lock_guard lock(FLock);
-        if (job.Held) job.Held->Busy = true;
+        copy->Handed = true;
         lane->Held += size;
-        lane->Jobs.push_back(std::move(job));
+        lane->Jobs.push_back({.Page = page, .Listing = listing, .Read = &copy->Page, .Held = copy, .Index = index, .Last = false});
+        FNext = index + 1;
     }
-    FNext = index + 1;
+    FChanged.notify_all();
     lane->Wake.notify_one();
     return true;
 }
 
-void TLinkCheckWorker::Skip()
+void TLinkCheckWorker::Skip(TCheckCopy* copy)
 {
-    Done(FNext++, std::string());
+    std::size_t index = 0;
+    {
+        const std::lock_guard lock(FLock);
+        if (copy) Let(*copy);
+        index = FNext++;
+    }
+    FChanged.notify_all();
+    Done(index, std::string());
 }
 
 void TLinkCheckWorker::Stop()
@@ -155,8 +216,7 @@ void TLinkCheckWorker::Stop()
         {
             const std::lock_guard lock(FLock);
             lane.Jobs.push_back(
-                {.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr,
-                 .Lender = nullptr, .Size = 0, .Index = 0, .Last = true});
+                {.Page = TFilePath(std::string()), .Listing = nullptr, .Read = nullptr, .Held = nullptr, .Index = 0, .Last = true});
         }
         lane.Wake.notify_one();
     }
@@ -211,11 +271,10 @@ void TLinkCheckWorker::Run(TLane& lane)
         lock.unlock();
         if (job.Last) return;
         Process(lane, job);
-        if (job.Lender) job.Lender->GiveBack(*job.Read);
         lock.lock();
         lane.Working = false;
-        lane.Held -= job.Size;
-        if (job.Held) job.Held->Busy = false;
+        lane.Held -= job.Held->Size;
+        Let(*job.Held);
         lock.unlock();
         FChanged.notify_all();
     }

@@ -1,9 +1,10 @@
 // The link check on threads of its own: while the run converts pages and
 // waits for the disk, the links of the pages before them are looked up. Each
-// page is read into a buffer with its links gathered beside it; the check
-// reads them where they are, lent by their holder until they are checked, or
-// from a copy where the holder has the buffer take the next page at once (a
-// copy keeps that buffer in its own core's cache).
+// page is read into a buffer with its links gathered beside it, and a copy of
+// both goes to the check, made on the thread that read the page while it is
+// in that core's cache, and written past the cache: the reading thread's
+// buffer stays in its own core's cache for its next page (a buffer the check
+// had read would have to be taken back from the check's cache line by line).
 // Pages are shared out among a few checking threads (lanes), each with its
 // own findings and its own URLs kept from page to page of a folder: a page
 // goes to the lane that holds the least, a lane that had pages of another
@@ -25,6 +26,8 @@
 #include "cli/LinkCheck.h"
 #include "cli/LinkRead.h"
 
+struct TCheckCopy;
+
 class TLinkCheckWorker {
 public:
     // After each page, the findings `order` allows go to `write`. `lanes`:
@@ -40,31 +43,35 @@ public:
     // which runs on up to four); one on a single core.
     static std::size_t DefaultLanes();
 
-    // The next page of the run, read into `read` with its links, is checked:
-    // here, when it is small and the lane it goes to is idle, or else there,
-    // from a copy (`read` takes the next page meanwhile), or, given a
-    // `lender`, from `read` itself, lent until it is checked. False (and
-    // nothing checked) when its folder can't be listed.
-    bool Check(const TFilePath& page, TCheckedPage& read, TPageLender* lender = nullptr);
-    // The next page of the run is not checked (it could not be read).
-    void Skip();
+    // On any thread: a copy of `read` (the page at `index` of the run) for
+    // the check. The copies made and not yet checked hold at most 16 MiB: a
+    // copy waits for room, but not the one for the run's next page when later
+    // pages hold the room. Raises std::bad_alloc.
+    TCheckCopy* Copy(std::size_t index, const TCheckedPage& read);
+    // On the run's thread, in the run's order: the next page of the run, read
+    // into `read` with its links, is checked here (when it is small and the
+    // lane it goes to is idle) or there, from `copy` when one was made for it
+    // (else from a copy made now). False (and nothing checked) when its
+    // folder can't be listed. The copy is the worker's again either way.
+    bool Check(const TFilePath& page, const TCheckedPage* read, TCheckCopy* copy);
+    // The next page of the run is not checked (it could not be read); its
+    // copy, if one was made, is the worker's again.
+    void Skip(TCheckCopy* copy = nullptr);
+    // Copies waiting for room give up (std::bad_alloc), and so does every
+    // later one: the run ends without taking its pages.
+    void StopCopies();
     // Waits until every page handed over is checked. Returns the pages that
     // could not be checked for want of memory, in the run's order.
     std::vector<std::string> Finish();
 
 private:
-    struct TBuffer {
-        TCheckedPage Page;
-        bool Busy = false;  // held by a page handed over
-    };
+    using TBuffer = TCheckCopy;
     struct TJob {
         TFilePath Page;
         const TLinkChecker::TListing* Listing;
-        TCheckedPage* Read;  // its bytes and links
-        TBuffer* Held;       // the buffer that holds them, if one of FBuffers
-        TPageLender* Lender;  // the one that lent them, if they were lent
-        std::size_t Size;     // of the page's bytes
-        std::size_t Index;   // the page's place in the run
+        const TCheckedPage* Read;  // its bytes and links
+        TBuffer* Held;             // the buffer that holds them, if one of FBuffers
+        std::size_t Index;         // the page's place in the run
         bool Last;
     };
     struct TLane {
@@ -76,8 +83,11 @@ private:
         std::condition_variable Wake;
         std::thread Thread;
     };
-    // A buffer that no page being checked holds, for a page of `size` bytes.
-    TBuffer& FreeBuffer(std::size_t size);
+    // A buffer that no page holds, for the page at `index` of `size` bytes,
+    // once there is room for it; it is held from then on.
+    TBuffer& FreeBuffer(std::size_t size, std::size_t index);
+    // The buffer takes another page (under FLock).
+    void Let(TBuffer& buffer);
     // The lane for a page of the folder `listing`.
     TLane& LaneFor(const TLinkChecker::TListing* listing);
     // Checks a page on the lane's checker (on the lane's thread, or on the
@@ -93,11 +103,20 @@ private:
     TFindingsOrder& FOrder;
     const TFindingsStore::TWrite FWrite;
     std::deque<TBuffer> FBuffers;  // a deque: a buffer stays where it is as the next is made
-    std::mutex FLock;              // FBuffers' Busy, and the lanes' jobs and counts
-    std::condition_variable FChanged;  // a lane finished a page
+    std::mutex FLock;              // FBuffers' state, the lanes' jobs and counts, FNext
+    std::condition_variable FChanged;  // a lane finished a page, or the run took its next
     std::deque<TLane> FLanes;
     std::size_t FNext = 0;  // the run's place: pages handed over or skipped
     std::mutex FOrderLock;  // FOrder, and the findings written early
     std::vector<std::pair<std::size_t, std::string>> FOutOfMemory;  // by the pages' places (under FLock)
     bool FFinished = false;
+    bool FCopiesStopped = false;  // under FLock
+};
+
+// A copy of a page read, made for the check by TLinkCheckWorker::Copy.
+struct TCheckCopy {
+    TCheckedPage Page;
+    std::size_t Size = 0;   // of the page it holds, while it is held
+    bool Busy = false;      // held by a page
+    bool Handed = false;    // its page is handed to a lane (or checked)
 };

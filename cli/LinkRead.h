@@ -110,19 +110,6 @@ struct TCheckedPage {
     TPageLinks Links;
 };
 
-// Whoever holds a page read and lets the check read it in place on another
-// thread, instead of a copy: the page is lent when the check takes it and
-// given back (on the checking thread) once it is checked; until then its
-// holder keeps it as it is.
-class TPageLender {
-public:
-    virtual void Lend(const TCheckedPage& page) = 0;
-    virtual void GiveBack(const TCheckedPage& page) = 0;
-
-protected:
-    ~TPageLender() = default;
-};
-
 // `from`'s bytes and links into `to`, so that the check can read them on its
 // thread while `from` takes the next page. The bytes are written past the
 // cache (a buffer the other thread reads would have to be taken back from its

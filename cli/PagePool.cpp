@@ -10,17 +10,15 @@ namespace {
 // Outcomes that may wait for the run: enough for the threads to go on over
 // hundreds of pages while one of them takes long over a large page.
 constexpr std::size_t kOutcomes = 1024;
-// Buffers beside the threads' own, for pages kept for the check.
-constexpr std::size_t kKeptBuffers = 64;
 constexpr std::size_t kMostThreads = 4;
 }  // namespace
 
-TPagePool::TPagePool(std::size_t pages, std::size_t threads, TConvert convert, bool keep)
-    : FPages(pages), FConvert(std::move(convert)), FKeep(keep)
+TPagePool::TPagePool(std::size_t pages, std::size_t threads, TConvert convert)
+    : FPages(pages), FConvert(std::move(convert))
 {
     threads = std::min(threads, pages);
     FOutcomes.resize(threads ? std::clamp<std::size_t>(pages, 1, kOutcomes) : 1);
-    FBuffers.resize(std::max<std::size_t>(threads, 1) + (keep ? kKeptBuffers : 0));
+    FBuffers.resize(std::max<std::size_t>(threads, 1));
     for (TBuffer& buffer : FBuffers) {
         buffer.Pool = this;
         buffer.Read.Bytes.SetFillGate(&buffer);
@@ -68,7 +66,6 @@ TPagePool::TBuffer& TPagePool::Take(std::size_t& index)
     outcome.Index = index;
     TBuffer& buffer = *std::find_if(FBuffers.begin(), FBuffers.end(), [](const TBuffer& b) { return b.Free; });
     buffer.Free = false;
-    buffer.Held = FKeep;
     buffer.Index = index;
     return buffer;
 }
@@ -85,7 +82,7 @@ void TPagePool::Work()
         Convert(index, buffer);
         hold.lock();
         OutcomeOf(index).Done = true;
-        if (!FKeep) Free(buffer);
+        Free(buffer);
         FChanged.notify_all();
     }
 }
@@ -97,7 +94,9 @@ void TPagePool::Convert(std::size_t index, TBuffer& buffer)
     page.Failure.reset();
     page.OutOfMemory = false;
     page.Fault = nullptr;
-    page.Read = FKeep ? &buffer.Read : nullptr;
+    page.CheckCopy = nullptr;
+    page.CheckCopyFailed = false;
+    page.Read = FThreads.empty() ? &buffer.Read : nullptr;  // the buffer takes no other page before the next
     try {
         FConvert(index, page, buffer.Read);
     } catch (...) {
@@ -110,14 +109,12 @@ TConvertedPage& TPagePool::Next()
     TOutcome& outcome = OutcomeOf(FTaken);
     if (FThreads.empty()) {
         std::unique_lock<std::mutex> hold(FLock);
-        FChanged.wait(hold, [this] { return CanTake(); });  // a buffer given back by the check
         std::size_t index = 0;
         TBuffer& buffer = Take(index);
         hold.unlock();
         Convert(index, buffer);
         hold.lock();
-        outcome.Done = true;
-        if (!FKeep) Free(buffer);
+        outcome.Done = true;  // the buffer is freed on Release: the run may read the page till then
     } else {
         std::unique_lock<std::mutex> hold(FLock);
         FChanged.wait(hold, [&] { return outcome.Busy && outcome.Done && outcome.Index == FTaken; });
@@ -139,12 +136,8 @@ void TPagePool::Release()
     }
     {
         const std::lock_guard<std::mutex> hold(FLock);
-        if (outcome.Page.Read) {
-            TBuffer& buffer = BufferHolding(*outcome.Page.Read);
-            buffer.Held = false;
-            if (!buffer.Lent) Free(buffer);
-            outcome.Page.Read = nullptr;
-        }
+        if (FThreads.empty()) Free(FBuffers.front());
+        outcome.Page.Read = nullptr;
         outcome.Busy = false;
         outcome.Done = false;
         ++FTaken;
@@ -152,34 +145,8 @@ void TPagePool::Release()
     FChanged.notify_all();
 }
 
-TPagePool::TBuffer& TPagePool::BufferHolding(const TCheckedPage& page)
-{
-    for (TBuffer& buffer : FBuffers)
-        if (&buffer.Read == &page) return buffer;
-    std::terminate();  // never lent by this pool
-}
-
-void TPagePool::Lend(const TCheckedPage& page)
-{
-    const std::lock_guard<std::mutex> hold(FLock);
-    BufferHolding(page).Lent = true;
-}
-
-void TPagePool::GiveBack(const TCheckedPage& page)
-{
-    {
-        const std::lock_guard<std::mutex> hold(FLock);
-        TBuffer& buffer = BufferHolding(page);
-        buffer.Lent = false;
-        if (!buffer.Held) Free(buffer);  // else when the run releases it
-    }
-    FChanged.notify_all();
-}
-
 void TPagePool::Free(TBuffer& buffer)
 {
-    FKeptBytes -= buffer.Counted;
-    buffer.Counted = 0;
     if (buffer.Large) {
         if (buffer.Read.Bytes.Capacity() > FSpare.Capacity()) {
             FSpare = std::move(buffer.Read.Bytes);
@@ -187,48 +154,30 @@ void TPagePool::Free(TBuffer& buffer)
             buffer.Read.Bytes = TFileStoreBytes();
         }
         buffer.Read.Links = TPageLinks();
-        FLargeBytes -= buffer.Large;
-        buffer.Large = 0;
+        buffer.Large = false;
     }
     buffer.Free = true;
 }
 
-// A buffer holds a large page only for the page the run takes next (the
-// pages before it are released), and only while the large pages held (lent
-// to the check, given back as they are checked) leave room for it in
-// kLargeBytes, or none is held. Small pages kept for the check wait for room
-// in kKeptBytes, except the one the run takes next.
+// A buffer holds a large page only for the page the run takes next: the
+// pages before it are released, so their buffers are free again and no other
+// large page is held.
 void TPagePool::TBuffer::BeforeFilling(std::size_t capacity, bool keeping)
 {
     TPagePool& pool = *Pool;
+    if (capacity <= kSmallBytes || Large) return;
     std::unique_lock<std::mutex> hold(pool.FLock);
-    if (capacity > kSmallBytes && Large < capacity) {
-        pool.FChanged.wait(hold, [&] {
-            return pool.FStopping || (pool.FTaken == Index && (pool.FLargeBytes == Large ||
-                                                             pool.FLargeBytes - Large + capacity <= kLargeBytes));
-        });
-        if (pool.FStopping) throw std::bad_alloc();  // the run is ending: the page is not converted
-        pool.FLargeBytes += capacity - Large;
-        Large = capacity;
-        // The memory of a large page before serves this one if it is large enough.
-        if (keeping) {
-            // (the buffer grows by a copy of what it holds)
-        } else if (pool.FSpare.Capacity() >= capacity) {
-            const TFileIdentity source = Read.Bytes.Source();  // of the page being read
-            Read.Bytes = std::move(pool.FSpare);
-            Read.Bytes.SetSource(source);
-        } else {
-            pool.FSpare = TFileStoreBytes();
-        }
-    }
-    // A large page is not counted here: it is held by the rule above, and
-    // counting it would hold the small pages back while it is converted.
-    if (pool.FKeep && !Large && capacity > Counted) {
-        const std::size_t more = capacity - Counted;
-        pool.FChanged.wait(
-            hold, [&] { return pool.FStopping || pool.FTaken == Index || pool.FKeptBytes + more <= kKeptBytes; });
-        if (pool.FStopping) throw std::bad_alloc();
-        pool.FKeptBytes += more;
-        Counted += more;
+    pool.FChanged.wait(hold, [&] { return pool.FStopping || pool.FTaken == Index; });
+    if (pool.FStopping) throw std::bad_alloc();  // the run is ending: the page is not converted
+    Large = true;
+    // The memory of the large page before serves this one if it is large enough.
+    if (keeping) {
+        // (the buffer grows by a copy of what it holds)
+    } else if (pool.FSpare.Capacity() >= capacity) {
+        const TFileIdentity source = Read.Bytes.Source();  // of the page being read
+        Read.Bytes = std::move(pool.FSpare);
+        Read.Bytes.SetSource(source);
+    } else {
+        pool.FSpare = TFileStoreBytes();
     }
 }

@@ -3,20 +3,14 @@
 // place and checks comes in the same order as from one thread.
 //
 // A page's outcome (its result or failure, its new content waiting for the
-// run's batch) is small and waits for the run in a ring of outcomes, so that
-// the threads can go on well ahead of a page that takes long (a page of
-// 12 MiB). The page's bytes are read into a buffer of the pool's: without the
-// check the buffer takes the thread's next page at once; with it, the page is
-// kept until the run has taken it and, where the run lends it to the check,
-// until the check gives it back (the check then reads it where it was read,
-// without a copy).
+// run's batch, its copy for the check) is small and waits for the run in a
+// ring of outcomes, so that the threads can go on well ahead of a page that
+// takes long (a page of 12 MiB). The page's bytes are read into a buffer of
+// the pool's, which takes the thread's next page once the page is converted.
 //
 // Memory stays bounded over all threads: a buffer holds a page larger than
-// kSmallBytes only for the page the run takes next, and only while the large
-// pages held (a large page lent to the check is held until it is checked) come
-// to at most kLargeBytes, or it is the only one; the small pages kept for the
-// check hold at most kKeptBytes beside them (and the page the run takes next).
-// A page larger than kLargeBytes is thus held alone.
+// kSmallBytes only for the page the run takes next, so at most one large page
+// is held at a time; its memory is kept for the next large one.
 #pragma once
 
 #include <condition_variable>
@@ -35,20 +29,24 @@
 #include "conversion/FileStore.h"
 
 // One page of the run, as a converting thread left it.
+struct TCheckCopy;
+
 struct TConvertedPage {
     std::optional<FileConversionResult> Result;  // none: the page failed
     std::optional<EFileError> Failure;
     bool OutOfMemory = false;
     std::exception_ptr Fault;      // anything else, raised again on the run's thread
     TFileStoreBatch Deferred;      // its new content, until the run's batch takes it
-    TCheckedPage* Read = nullptr;  // its bytes as read and the links it read, when the pool keeps them
+    // Its bytes as read and the links it read, while the run holds the page:
+    // only where the pages are converted on the run's thread.
+    const TCheckedPage* Read = nullptr;
+    TCheckCopy* CheckCopy = nullptr;  // its copy for the link check, if one was made
+    bool CheckCopyFailed = false;     // no memory for that copy
 };
 
-class TPagePool final : public TPageLender {
+class TPagePool final {
 public:
     static constexpr std::size_t kSmallBytes = std::size_t{1} << 20;
-    static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
-    static constexpr std::size_t kLargeBytes = std::size_t{32} << 20;
     // Converts page `index` of the run: reads it into `read` and leaves its
     // outcome in `page` (cleared of the page before). It catches what the
     // page's conversion raises.
@@ -56,9 +54,8 @@ public:
 
     // `threads`: how many pages are converted at once, each on a thread of its
     // own; 0 converts each page on the caller's thread when it asks for it.
-    // Fewer threads are used when the system gives fewer. `keep`: each page's
-    // bytes are kept with its outcome (TConvertedPage::Read) for the check.
-    TPagePool(std::size_t pages, std::size_t threads, TConvert convert, bool keep = false);
+    // Fewer threads are used when the system gives fewer.
+    TPagePool(std::size_t pages, std::size_t threads, TConvert convert);
     ~TPagePool();  // stops the threads; new contents not taken are removed
     TPagePool(const TPagePool&) = delete;
     TPagePool& operator=(const TPagePool&) = delete;
@@ -71,14 +68,8 @@ public:
     // Waits for the next page of the run and gives it; it stays the caller's
     // until Release. Raises again what its conversion raised beside a file's failure.
     TConvertedPage& Next();
-    // The page Next gave is done with: its outcome's place takes a later page,
-    // and so does its buffer, once it is given back if it was lent.
+    // The page Next gave is done with: its outcome's place takes a later page.
     void Release();
-
-    // A page's bytes, kept with the outcome Next gave, lent until they are
-    // given back (on any thread).
-    void Lend(const TCheckedPage& page) override;
-    void GiveBack(const TCheckedPage& page) override;
 
 private:
     struct TOutcome {
@@ -90,12 +81,9 @@ private:
     struct TBuffer final : TFillGate {
         TPagePool* Pool = nullptr;
         TCheckedPage Read;
-        std::size_t Index = 0;    // the page read into it
-        std::size_t Counted = 0;  // bytes of it counted in FKeptBytes
+        std::size_t Index = 0;  // the page read into it
         bool Free = true;
-        bool Held = false;  // kept with its outcome until the run releases it
-        bool Lent = false;
-        std::size_t Large = 0;  // the size of the page larger than kSmallBytes it holds, counted in FLargeBytes
+        bool Large = false;  // it holds a page larger than kSmallBytes
         void BeforeFilling(std::size_t capacity, bool keeping) override;
     };
     void Work();
@@ -104,23 +92,19 @@ private:
     TBuffer& Take(std::size_t& index);
     void Convert(std::size_t index, TBuffer& buffer);
     TOutcome& OutcomeOf(std::size_t index) { return FOutcomes[index % FOutcomes.size()]; }
-    TBuffer& BufferHolding(const TCheckedPage& page);
     // Under FLock: the buffer takes another page; a large page's memory is kept
     // as the spare for the next large one.
     void Free(TBuffer& buffer);
 
     const std::size_t FPages;
     const TConvert FConvert;
-    const bool FKeep;
     std::deque<TOutcome> FOutcomes;  // deques: their elements stay where they are
     std::deque<TBuffer> FBuffers;
     TFileStoreBytes FSpare;  // the memory of the last large page, for the next
     std::mutex FLock;
-    std::condition_variable FChanged;  // a page converted, released, given back, or the pool stopping
+    std::condition_variable FChanged;  // a page converted or released, or the pool stopping
     std::size_t FNextToConvert = 0;    // the next page a thread takes (under FLock)
     std::size_t FTaken = 0;            // pages given by Next and released (the run's place)
-    std::size_t FKeptBytes = 0;        // bytes of pages kept for the check (under FLock)
-    std::size_t FLargeBytes = 0;       // of the large pages held (under FLock)
     bool FHolding = false;             // the run holds the page Next gave last
     bool FStopping = false;
     std::vector<std::thread> FThreads;

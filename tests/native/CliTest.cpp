@@ -607,8 +607,15 @@ TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
             {
                 TLinkCheckWorker worker(checker, order, [&written](std::string_view text) { written += text; }, lanes);
                 TCheckedPage page;
-                for (const TFilePath& file : pages)
-                    if (!read(file, page) || !worker.Check(file, page)) worker.Skip();
+                for (std::size_t i = 0; i < pages.size(); ++i) {
+                    if (!read(pages[i], page)) {
+                        worker.Skip();
+                        continue;
+                    }
+                    // Every other page comes with its copy made first, as a converting thread makes it.
+                    TCheckCopy* copy = i % 2 ? worker.Copy(i, page) : nullptr;
+                    worker.Check(pages[i], &page, copy);
+                }
                 EXPECT_TRUE(worker.Finish().empty());
             }
             SCOPED_TRACE(std::to_string(lanes) + (early ? " lanes, early" : " lanes"));
