@@ -67,12 +67,13 @@ TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size, std::s
         TBuffer* largest = nullptr;
         std::size_t held = 0;  // bytes of the pages waiting or being checked
         bool later = false;    // some are of pages not yet handed over
+        // Of those, the one let go last: its memory is the likeliest to be in a cache.
         for (TBuffer& buffer : FBuffers) {
             if (buffer.Busy) {
                 held += buffer.Size;
                 later = later || !buffer.Handed;
             } else if (buffer.Page.Bytes.Capacity() >= size) {
-                fits = &buffer;
+                if (!fits || buffer.LetGo > fits->LetGo) fits = &buffer;
             } else if (!largest || buffer.Page.Bytes.Capacity() > largest->Page.Bytes.Capacity()) {
                 largest = &buffer;
             }
@@ -110,6 +111,7 @@ void TLinkCheckWorker::StopCopies()
 
 void TLinkCheckWorker::Let(TBuffer& buffer)
 {
+    buffer.LetGo = ++FLetGo;
     buffer.Busy = false;
     buffer.Handed = false;
     buffer.Size = 0;

@@ -16,6 +16,7 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -111,6 +112,7 @@ private:
     std::vector<std::pair<std::size_t, std::string>> FOutOfMemory;  // by the pages' places (under FLock)
     bool FFinished = false;
     bool FCopiesStopped = false;  // under FLock
+    std::uint64_t FLetGo = 0;     // copies let go (under FLock)
 };
 
 // A copy of a page read, made for the check by TLinkCheckWorker::Copy.
@@ -119,4 +121,5 @@ struct TCheckCopy {
     std::size_t Size = 0;   // of the page it holds, while it is held
     bool Busy = false;      // held by a page
     bool Handed = false;    // its page is handed to a lane (or checked)
+    std::uint64_t LetGo = 0;  // when it was last let go, counted in copies let go
 };
