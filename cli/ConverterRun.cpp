@@ -233,7 +233,7 @@ void TConverterRun::ConvertPage(const TFilePath& file, TConvertedPage& page, TCh
 }
 
 void TConverterRun::MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
-                                  const TCheckedPage& read)
+                                  TCheckedPage& read)
 {
 #ifndef _WIN32
     try {

@@ -64,7 +64,7 @@ private:
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
     // On the converting thread: a copy of the page for the check's threads.
     static void MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
-                              const TCheckedPage& read);
+                              TCheckedPage& read);
     // Checks the links of the page converted, or hands them to the worker.
     void CheckPage(const TFilePath& file, const TConvertedPage& page);
     // A page the check did not see (it could not be read): its turn passes.

@@ -16,6 +16,9 @@ constexpr std::size_t kHeldBytes = 16 << 20;
 // lane they go to is idle.
 constexpr std::size_t kCheckedHereLinks = 100;
 
+// A page of this size or more goes to the check in its own memory, not a copy.
+constexpr std::size_t kTakenBytes = 2 << 20;
+
 // A lane whose last page was another folder's counts as holding this much
 // more: its first page of the folder looks up every URL again.
 constexpr std::size_t kFolderChangeBytes = 512 << 10;
@@ -117,11 +120,23 @@ void TLinkCheckWorker::Let(TBuffer& buffer)
     buffer.Size = 0;
 }
 
-TCheckCopy* TLinkCheckWorker::Copy(std::size_t index, const TCheckedPage& read)
+TCheckCopy* TLinkCheckWorker::Copy(std::size_t index, TCheckedPage& read)
+{
+    return MakeCopy(index, read, &read);
+}
+
+TCheckCopy* TLinkCheckWorker::MakeCopy(std::size_t index, const TCheckedPage& read, TCheckedPage* taken)
 {
     TBuffer& buffer = FreeBuffer(read.Bytes.View().size(), index);
     try {
-        CopyCheckedPage(read, buffer.Page);
+        if (taken && read.Bytes.View().size() >= kTakenBytes) {
+            // The page's memory changes hands instead: fresh memory for a
+            // copy costs more than the copy (about 1 ms a MiB here).
+            std::swap(buffer.Page.Bytes, taken->Bytes);
+            buffer.Page.Links.CopyFrom(taken->Links, buffer.Page.Bytes.View());
+        } else {
+            CopyCheckedPage(read, buffer.Page);
+        }
     } catch (...) {
         {
             const std::lock_guard lock(FLock);
@@ -184,7 +199,7 @@ bool TLinkCheckWorker::Check(const TFilePath& page, const TCheckedPage* read, TC
         }
         return true;
     }
-    if (!copy) copy = Copy(index, *read);  // may raise: the page's turn is then passed over
+    if (!copy) copy = MakeCopy(index, *read, nullptr);  // may raise: the page's turn is then passed over
     const std::size_t size = copy->Size;
     {
         const std::lock_guard lock(FLock);

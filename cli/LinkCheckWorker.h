@@ -45,10 +45,11 @@ public:
     static std::size_t DefaultLanes();
 
     // On any thread: a copy of `read` (the page at `index` of the run) for
-    // the check. The copies made and not yet checked hold at most 16 MiB: a
-    // copy waits for room, but not the one for the run's next page when later
-    // pages hold the room. Raises std::bad_alloc.
-    TCheckCopy* Copy(std::size_t index, const TCheckedPage& read);
+    // the check; a large page's memory is taken instead, and `read` gets
+    // other memory (its bytes are gone). The copies made and not yet checked
+    // hold at most 16 MiB: a copy waits for room, but not the one for the
+    // run's next page when later pages hold the room. Raises std::bad_alloc.
+    TCheckCopy* Copy(std::size_t index, TCheckedPage& read);
     // On the run's thread, in the run's order: the next page of the run, read
     // into `read` with its links, is checked here (when it is small and the
     // lane it goes to is idle) or there, from `copy` when one was made for it
@@ -89,6 +90,8 @@ private:
     TBuffer& FreeBuffer(std::size_t size, std::size_t index);
     // The buffer takes another page (under FLock).
     void Let(TBuffer& buffer);
+    // Copy, taking `taken`'s memory for a large page when given.
+    TCheckCopy* MakeCopy(std::size_t index, const TCheckedPage& read, TCheckedPage* taken);
     // The lane for a page of the folder `listing`.
     TLane& LaneFor(const TLinkChecker::TListing* listing);
     // Checks a page on the lane's checker (on the lane's thread, or on the
