@@ -46,6 +46,7 @@ void MakeRoom(TList& list, std::size_t count)
 // memcpy, with the bytes written past the cache where the machine can.
 void CopyPastCache(char* to, const char* from, std::size_t size)
 {
+    if (size == 0) return;  // an empty page's buffer may be no memory at all
 #if defined(__SSE2__)
     const std::size_t head = (16 - reinterpret_cast<std::uintptr_t>(to) % 16) % 16;
     if (size < head + 64) {

@@ -38,7 +38,7 @@ public:
         // give offsets out of order (a URL read from a line's copy is given
         // the line's first), with no break between them.
         // A page without a CR (most LF pages) counts its LFs alone.
-        const bool lineFeeds = std::memchr(FText.data(), '\r', FText.size()) == nullptr;
+        const bool lineFeeds = FText.empty() || std::memchr(FText.data(), '\r', FText.size()) == nullptr;
         std::uint64_t line = 1;
         std::size_t counted = 0;
         for (const TRecord& record : FRecords) {

@@ -79,7 +79,7 @@ void TPagePool::Work()
         std::size_t index = 0;
         TBuffer& buffer = Take(index);
         hold.unlock();
-        Convert(index, buffer);
+        Convert(index, buffer, false);
         hold.lock();
         OutcomeOf(index).Done = true;
         Free(buffer);
@@ -87,7 +87,7 @@ void TPagePool::Work()
     }
 }
 
-void TPagePool::Convert(std::size_t index, TBuffer& buffer)
+void TPagePool::Convert(std::size_t index, TBuffer& buffer, bool onRunsThread)
 {
     TConvertedPage& page = OutcomeOf(index).Page;
     page.Result.reset();
@@ -96,7 +96,7 @@ void TPagePool::Convert(std::size_t index, TBuffer& buffer)
     page.Fault = nullptr;
     page.CheckCopy = nullptr;
     page.CheckCopyFailed = false;
-    page.Read = FThreads.empty() ? &buffer.Read : nullptr;  // the buffer takes no other page before the next
+    page.Read = onRunsThread ? &buffer.Read : nullptr;  // the buffer then takes no other page before the next
     try {
         FConvert(index, page, buffer.Read);
     } catch (...) {
@@ -112,7 +112,7 @@ TConvertedPage& TPagePool::Next()
         std::size_t index = 0;
         TBuffer& buffer = Take(index);
         hold.unlock();
-        Convert(index, buffer);
+        Convert(index, buffer, true);
         hold.lock();
         outcome.Done = true;  // the buffer is freed on Release: the run may read the page till then
     } else {

@@ -90,7 +90,7 @@ private:
     // Takes the next page and a buffer for it, when both are to be had (under FLock).
     bool CanTake() const;
     TBuffer& Take(std::size_t& index);
-    void Convert(std::size_t index, TBuffer& buffer);
+    void Convert(std::size_t index, TBuffer& buffer, bool onRunsThread);
     TOutcome& OutcomeOf(std::size_t index) { return FOutcomes[index % FOutcomes.size()]; }
     // Under FLock: the buffer takes another page; a large page's memory is kept
     // as the spare for the next large one.
