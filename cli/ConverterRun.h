@@ -38,9 +38,6 @@ public:
     void ConvertAll(const std::vector<TFilePath>& files);
     // Converts one file on this thread; its new content may wait for the batch.
     void Convert(const TFilePath& file);
-    // How many pages ConvertAll converts at once on threads of their own; 0:
-    // one at a time, on the caller's.
-    std::size_t Threads() const { return FThreads; }
     // Puts every waiting new content in place and reports them.
     void CommitBatch();
     void PrintSummary() const;
@@ -80,7 +77,7 @@ private:
     std::FILE* FErr;
     const LeadBytes FLead;
     const std::vector<std::string> FKeys;
-    std::size_t FThreads;
+    std::size_t FThreads;  // pages ConvertAll converts at once on threads of their own; 0: on the caller's
     struct TSinglePage {
         TConvertedPage Page;
         TCheckedPage Read;

@@ -28,9 +28,9 @@
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
 
-// One page of the run, as a converting thread left it.
 struct TCheckCopy;
 
+// One page of the run, as a converting thread left it.
 struct TConvertedPage {
     std::optional<FileConversionResult> Result;  // none: the page failed
     std::optional<EFileError> Failure;
@@ -63,7 +63,6 @@ public:
     // The threads a run uses by default: one for each core beside the run's
     // own, up to four; none on a single core.
     static std::size_t DefaultThreads();
-    std::size_t Threads() const { return FThreads.size(); }
 
     // Waits for the next page of the run and gives it; it stays the caller's
     // until Release. Raises again what its conversion raised beside a file's failure.
