@@ -202,12 +202,7 @@ void TConverterRun::Convert(const TFilePath& file)
 {
     if (!FSingle) FSingle = std::make_unique<TSinglePage>();
     TConvertedPage& page = FSingle->Page;
-    page.Result.reset();
-    page.Failure.reset();
-    page.OutOfMemory = false;
-    page.Read = &FSingle->Read;
-    page.CheckCopy = nullptr;
-    page.CheckCopyFailed = false;
+    page.Begin(&FSingle->Read);
     DiffPrinter diff(file.Shown(), FOut, [this] { ClearProgress(); });
     ConvertPage(file, page, FSingle->Read, FOptions.Diff ? &diff : nullptr);
     Accept(file, page);

@@ -90,13 +90,7 @@ void TPagePool::Work()
 void TPagePool::Convert(std::size_t index, TBuffer& buffer, bool onRunsThread)
 {
     TConvertedPage& page = OutcomeOf(index).Page;
-    page.Result.reset();
-    page.Failure.reset();
-    page.OutOfMemory = false;
-    page.Fault = nullptr;
-    page.CheckCopy = nullptr;
-    page.CheckCopyFailed = false;
-    page.Read = onRunsThread ? &buffer.Read : nullptr;  // the buffer then takes no other page before the next
+    page.Begin(onRunsThread ? &buffer.Read : nullptr);  // the buffer then takes no other page before the next
     try {
         FConvert(index, page, buffer.Read);
     } catch (...) {

@@ -42,6 +42,18 @@ struct TConvertedPage {
     const TCheckedPage* Read = nullptr;
     TCheckCopy* CheckCopy = nullptr;  // its copy for the link check, if one was made
     bool CheckCopyFailed = false;     // no memory for that copy
+
+    // Forgets the page before, for the next one (its new content went to a batch or was removed).
+    void Begin(const TCheckedPage* read)
+    {
+        Result.reset();
+        Failure.reset();
+        OutOfMemory = false;
+        Fault = nullptr;
+        Read = read;
+        CheckCopy = nullptr;
+        CheckCopyFailed = false;
+    }
 };
 
 class TPagePool final {
