@@ -104,7 +104,7 @@ private:
 };
 
 // Pages converted at once on threads of their own: --jobs, else one for each
-// core beside the run's own, up to four. --diff prints each page's changed
+// core, up to four (the run's own thread mostly waits for them). --diff prints each page's changed
 // lines as it is converted, so its pages are converted one at a time; so are
 // the pages on Windows, where each is put in place as soon as it is written.
 std::size_t ConversionThreads(const CliOptions& options)
@@ -152,23 +152,37 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
     // soon as their place in path order is reached: the run then holds few.
     TFindingsOrder order(files, FChecker && FOptions.Quiet && !FOptions.Diff && TakesFindingsEarly(FOut, FErr));
     const TFindingsStore::TWrite write = [this](std::string_view text) { WriteOut(text); };
-#ifndef _WIN32
-    // The check runs beside the conversion, in its waits for the disk, from
-    // copies made as the pages are converted.
-    std::optional<TLinkCheckWorker> worker;
-    if (FChecker) FWorker = &worker.emplace(*FChecker, order, write);
+    // Where pages are converted on threads of their own, each thread checks
+    // the pages it converts, while their bytes are in its core's cache, with
+    // a checker of its own (one for each of the pool's slots).
+    FCheckedAlongside = FChecker && FThreads > 0;
+    if (FCheckedAlongside) FChecker->SetLanes(TPagePool::Slots(FThreads));
     struct TForget {
         TLinkCheckWorker*& Worker;
-        ~TForget() { Worker = nullptr; }
-    } forget{FWorker};
+        bool& Alongside;
+        ~TForget()
+        {
+            Worker = nullptr;
+            Alongside = false;
+        }
+    } forget{FWorker, FCheckedAlongside};
+#ifndef _WIN32
+    // Else the check runs beside the conversion, in its waits for the disk,
+    // from copies made as the pages are converted.
+    std::optional<TLinkCheckWorker> worker;
+    if (FChecker && !FCheckedAlongside) FWorker = &worker.emplace(*FChecker, order, write);
 #endif
     TLinkCheckWorker* const check = FWorker;
     // A page's changed lines are printed as it is converted: --diff gives no threads.
     std::optional<DiffPrinter> diff;
-    const auto convert = [&](std::size_t index, TConvertedPage& page, TCheckedPage& read) {
+    const auto convert = [&](std::size_t index, std::size_t slot, TConvertedPage& page, TCheckedPage& read) {
         if (FOptions.Diff) diff.emplace(files[index].Shown(), FOut, [this] { ClearProgress(); });
         ConvertPage(files[index], page, read, diff ? &*diff : nullptr);
-        if (check && page.Result) MakeCheckCopy(*check, index, page, read);
+        if (!page.Result) return;
+        if (FCheckedAlongside)
+            CheckWhereConverted(files[index], index, slot, page, read);
+        else if (check)
+            MakeCheckCopy(*check, index, page, read);
     };
     TPagePool pool(files.size(), FThreads, convert);
 #ifndef _WIN32
@@ -227,6 +241,20 @@ void TConverterRun::ConvertPage(const TFilePath& file, TConvertedPage& page, TCh
     }
 }
 
+void TConverterRun::CheckWhereConverted(const TFilePath& file, std::size_t index, std::size_t slot,
+                                        TConvertedPage& page, const TCheckedPage& read) const
+{
+    try {
+        const TLinkChecker::TListing* listing = FChecker->ListingWithoutReport(file);
+        if (listing)
+            FChecker->Lane(slot).CheckLinks(file, *listing, read.Links, index);
+        else
+            page.CheckUnlisted = true;  // reported when the run takes the page
+    } catch (const std::bad_alloc&) {
+        page.CheckFailed = true;
+    }
+}
+
 void TConverterRun::MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
                                   TCheckedPage& read)
 {
@@ -234,7 +262,7 @@ void TConverterRun::MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TC
     try {
         page.CheckCopy = check.Copy(index, read);
     } catch (const std::bad_alloc&) {
-        page.CheckCopyFailed = true;
+        page.CheckFailed = true;
     }
 #else
     (void)check;
@@ -256,7 +284,7 @@ void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
         FTotals.BytesRead += result.BytesRead;
         if (FChecker) {
             // (Its new content, if any, is removed with the page: it stays as it was.)
-            if (page.CheckCopyFailed) throw std::bad_alloc();
+            if (page.CheckFailed) throw std::bad_alloc();
             CheckPage(file, page);
             checked = true;
         }
@@ -283,6 +311,10 @@ void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
 
 void TConverterRun::CheckPage(const TFilePath& file, const TConvertedPage& page)
 {
+    if (FCheckedAlongside) {
+        if (page.CheckUnlisted) FChecker->ListingFor(file);  // reports its folder, the first time
+        return;
+    }
 #ifndef _WIN32
     if (FWorker) {
         FWorker->Check(file, page.Read, page.CheckCopy);  // a folder that can't be listed passes it over

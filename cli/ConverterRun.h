@@ -59,6 +59,10 @@ private:
     void Accept(const TFilePath& file, TConvertedPage& page);
     void HandOverBatch();
     void ReportPlaced(const std::vector<TFileStoreBatch::TOutcome>& outcomes);
+    // On the converting thread, in the pool's `slot`: checks the page's links
+    // with the slot's checker.
+    void CheckWhereConverted(const TFilePath& file, std::size_t index, std::size_t slot, TConvertedPage& page,
+                             const TCheckedPage& read) const;
     // On the converting thread: a copy of the page for the check's threads.
     static void MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
                               TCheckedPage& read);
@@ -90,6 +94,7 @@ private:
     TRunTotals FTotals;
     std::unique_ptr<TLinkChecker> FChecker;  // with --check
     TLinkCheckWorker* FWorker = nullptr;     // while ConvertAll checks pages on a thread of their own
+    bool FCheckedAlongside = false;          // ConvertAll's pages are checked where they are converted
     bool FProgressEnabled;
     bool FProgressShown = false;
     std::uint64_t FStart;

@@ -210,17 +210,16 @@ TLinkChecker::TLinkChecker(bool codePage932, const std::vector<std::string>& ign
     for (const std::string& pattern : ignored) FIgnored.push_back(ShownToUtf8(pattern));
 }
 
-const TLinkChecker::TListing& TLinkChecker::ListingOf(const TFilePath& folder)
+TLinkChecker::TListing& TLinkChecker::ListingOf(const TFilePath& folder)
 {
+    // Held while the folder is read: a page of it checked on another thread
+    // meanwhile waits for its names, not a listing that isn't there yet.
+    const std::lock_guard lock(FFoldersLock);
     const auto [place, added] = FFolders.try_emplace(FolderKey(folder));
     TListing& listing = place->second;
     if (!added) return listing;
     std::vector<std::string> names;
-    int error = 0;
-    if (!ReadFolderNames(folder, names, error)) {
-        if (FolderFailed) FolderFailed(folder, error);
-        return listing;
-    }
+    if (!ReadFolderNames(folder, names, listing.Error)) return listing;
     listing.Read = true;
     listing.Names = TFolderListing(std::move(names));
     return listing;
@@ -289,6 +288,17 @@ void TLinkChecker::Write(std::uint64_t line, const TKnownUrl& known)
 
 const TLinkChecker::TListing* TLinkChecker::ListingFor(const TFilePath& page)
 {
+    const TFilePath folder = FolderOfPage(page);
+    TListing& listing = ListingOf(folder);
+    if (listing.Read) return &listing;
+    // Reported is the run's thread's alone: no other asks for a report.
+    if (!listing.Reported && FolderFailed) FolderFailed(folder, listing.Error);
+    listing.Reported = true;
+    return nullptr;
+}
+
+const TLinkChecker::TListing* TLinkChecker::ListingWithoutReport(const TFilePath& page)
+{
     const TListing& listing = ListingOf(FolderOfPage(page));
     return listing.Read ? &listing : nullptr;
 }
@@ -323,7 +333,28 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
     FPrefixSize = FHead.size();
     FHead.resize(FPrefixSize + 22);  // a line number (20 digits hold any) and ": "
     FHeadLine = 0;  // no line of a page is 0
-    FFindings.BeginPage(FPagePath, serial);
+    const std::size_t counted = FFindingCount;
+    try {
+        FFindings.BeginPage(FPagePath, serial);
+        LookUpLinks(listing, links);
+        FFindings.EndPage();
+    } catch (...) {
+        // Nothing of the page is kept, and nothing of what its folder's URLs
+        // were found to be: the look-up that failed may have been one of them.
+        FFindings.AbandonPage();
+        FFindingCount = counted;
+        FFirsts.Clear();
+        FPageMessages.clear();
+        ForgetFolder();
+        FKnownListing = nullptr;
+        throw;
+    }
+    FFirsts.Clear();
+    FPageMessages.clear();
+}
+
+void TLinkChecker::LookUpLinks(const TListing& listing, const TPageLinks& links)
+{
     links.ForEach([this, &listing](const TextLink& link) {
         bool added = false;
         TKnownUrl& known = FKnown.FindOrAdd(
@@ -338,9 +369,6 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
         if (known.Page != FPage) CompareWithPage(link.Line, known);
         Write(link.Line, known);
     });
-    FFindings.EndPage();
-    FFirsts.Clear();
-    FPageMessages.clear();
 }
 
 void TLinkChecker::LookUp(const TextLink& link, const TListing& listing, TKnownUrl& known)

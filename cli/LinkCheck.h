@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,10 +57,16 @@ public:
     // their own: the folder is listed (or its failure reported) on the run's
     // thread, in order, and the links are looked up on the other.
     struct TListing;
-    // The listing of the page's folder; null when it can't be listed. It
-    // stays where it is while more folders are listed.
+    // The listing of the page's folder; null when it can't be listed (reported
+    // the first time). It stays where it is while more folders are listed.
     const TListing* ListingFor(const TFilePath& page);
-    // `serial` orders the findings of a page given twice (its place in the run).
+    // The same on any thread, with nothing reported: a run that checks pages
+    // where they are converted reports a folder that can't be listed through
+    // ListingFor, on its own thread, when its turn comes to the page.
+    const TListing* ListingWithoutReport(const TFilePath& page);
+    // `serial` orders the findings of a page given twice (its place in the
+    // run). Should it raise (std::bad_alloc), none of the page's findings
+    // are kept.
     void CheckLinks(const TFilePath& page, const TListing& listing, const TPageLinks& links,
                     std::size_t serial = 0);
 
@@ -85,6 +92,8 @@ public:
     struct TListing {
         bool Read = false;
         TFolderListing Names;
+        int Error = 0;          // the system's, when it can't be read
+        bool Reported = false;  // its failure, to FolderFailed
     };
 
 private:
@@ -115,7 +124,9 @@ private:
         std::uint64_t Page = 0;
         TMessages OnPage;
     };
-    const TListing& ListingOf(const TFilePath& folder);
+    // The folder's listing, read the first time it is asked for (under FFoldersLock).
+    TListing& ListingOf(const TFilePath& folder);
+    void LookUpLinks(const TListing& listing, const TPageLinks& links);
     bool Ignored(std::string_view name) const;
     // What the folder says of a URL none of its pages linked before.
     void LookUp(const TextLink& link, const TListing& listing, TKnownUrl& known);
@@ -129,6 +140,7 @@ private:
 
     const bool FCodePage932;
     std::vector<std::string> FIgnored;         // in UTF-8
+    std::mutex FFoldersLock;                   // FFolders, listed on several threads
     std::map<std::string, TListing> FFolders;  // by the folder's path as it is read
     TFindingsStore FFindings;
     std::size_t FFindingCount = 0;

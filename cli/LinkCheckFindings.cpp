@@ -69,6 +69,12 @@ void TFindingsStore::EndPage()
     FPage.clear();
 }
 
+void TFindingsStore::AbandonPage()
+{
+    Release(FPage);
+    FPage.clear();
+}
+
 void TFindingsStore::Release(const std::vector<TPiece>& pieces)
 {
     for (const TPiece& piece : pieces) {

@@ -39,6 +39,8 @@ public:
         chunk.Used += used;
     }
     void EndPage();
+    // Lets go of the lines added since BeginPage: the page is not reported.
+    void AbandonPage();
 
     // Every page kept, sorted by path (the pages of one path by their serial
     // numbers), of several stores merged: the stores of pages checked on

@@ -18,9 +18,11 @@ TPagePool::TPagePool(std::size_t pages, std::size_t threads, TConvert convert)
 {
     threads = std::min(threads, pages);
     FOutcomes.resize(threads ? std::clamp<std::size_t>(pages, 1, kOutcomes) : 1);
-    FBuffers.resize(std::max<std::size_t>(threads, 1));
-    for (TBuffer& buffer : FBuffers) {
+    FBuffers.resize(Slots(threads));
+    for (std::size_t slot = 0; slot < FBuffers.size(); ++slot) {
+        TBuffer& buffer = FBuffers[slot];
         buffer.Pool = this;
+        buffer.Slot = slot;
         buffer.Read.Bytes.SetFillGate(&buffer);
     }
     for (std::size_t i = 0; i < threads; ++i) {
@@ -46,7 +48,7 @@ std::size_t TPagePool::DefaultThreads()
 {
     const unsigned cores = std::thread::hardware_concurrency();
     if (cores <= 1) return 0;
-    return std::min<std::size_t>(cores - 1, kMostThreads);
+    return std::min<std::size_t>(cores, kMostThreads);
 }
 
 bool TPagePool::CanTake() const
@@ -92,7 +94,7 @@ void TPagePool::Convert(std::size_t index, TBuffer& buffer, bool onRunsThread)
     TConvertedPage& page = OutcomeOf(index).Page;
     page.Begin(onRunsThread ? &buffer.Read : nullptr);  // the buffer then takes no other page before the next
     try {
-        FConvert(index, page, buffer.Read);
+        FConvert(index, buffer.Slot, page, buffer.Read);
     } catch (...) {
         page.Fault = std::current_exception();
     }
@@ -149,21 +151,28 @@ void TPagePool::Free(TBuffer& buffer)
         }
         buffer.Read.Links = TPageLinks();
         buffer.Large = false;
+        FLargeHeld -= buffer.LargeBytes;
+        buffer.LargeBytes = 0;
     }
     buffer.Free = true;
 }
 
-// A buffer holds a large page only for the page the run takes next: the
-// pages before it are released, so their buffers are free again and no other
-// large page is held.
+// A buffer takes a large page ahead of the run's place while the large pages
+// held leave room for it, so that two threads can each be busy with one;
+// else it waits until the page is the one the run takes next (the pages
+// before it are released by then, and their buffers freed).
 void TPagePool::TBuffer::BeforeFilling(std::size_t capacity, bool keeping)
 {
     TPagePool& pool = *Pool;
     if (capacity <= kSmallBytes || Large) return;
     std::unique_lock<std::mutex> hold(pool.FLock);
-    pool.FChanged.wait(hold, [&] { return pool.FStopping || pool.FTaken == Index; });
+    pool.FChanged.wait(hold, [&] {
+        return pool.FStopping || pool.FTaken == Index || pool.FLargeHeld + capacity <= kLargeBytes;
+    });
     if (pool.FStopping) throw std::bad_alloc();  // the run is ending: the page is not converted
     Large = true;
+    LargeBytes = capacity;
+    pool.FLargeHeld += capacity;
     // The memory of the large page before serves this one if it is large enough.
     if (keeping) {
         // (the buffer grows by a copy of what it holds)

@@ -8,9 +8,11 @@
 // takes long (a page of 12 MiB). The page's bytes are read into a buffer of
 // the pool's, which takes the thread's next page once the page is converted.
 //
-// Memory stays bounded over all threads: a buffer holds a page larger than
-// kSmallBytes only for the page the run takes next, so at most one large page
-// is held at a time; its memory is kept for the next large one.
+// Memory stays bounded over all threads: buffers hold pages larger than
+// kSmallBytes ahead of the run's place only while those pages come to at most
+// kLargeBytes together, and the page the run takes next is read whatever
+// later pages hold (so the run never waits for their room). A large page's
+// memory is kept for the next large one.
 #pragma once
 
 #include <condition_variable>
@@ -41,7 +43,8 @@ struct TConvertedPage {
     // only where the pages are converted on the run's thread.
     const TCheckedPage* Read = nullptr;
     TCheckCopy* CheckCopy = nullptr;  // its copy for the link check, if one was made
-    bool CheckCopyFailed = false;     // no memory for that copy
+    bool CheckFailed = false;         // no memory for that copy, or for its check where it was converted
+    bool CheckUnlisted = false;       // checked where it was converted: its folder can't be listed
 
     // Forgets the page before, for the next one (its new content went to a batch or was removed).
     void Begin(const TCheckedPage* read)
@@ -52,17 +55,22 @@ struct TConvertedPage {
         Fault = nullptr;
         Read = read;
         CheckCopy = nullptr;
-        CheckCopyFailed = false;
+        CheckFailed = false;
+        CheckUnlisted = false;
     }
 };
 
 class TPagePool final {
 public:
     static constexpr std::size_t kSmallBytes = std::size_t{1} << 20;
+    static constexpr std::size_t kLargeBytes = std::size_t{32} << 20;
     // Converts page `index` of the run: reads it into `read` and leaves its
     // outcome in `page` (cleared of the page before). It catches what the
-    // page's conversion raises.
-    using TConvert = std::function<void(std::size_t index, TConvertedPage& page, TCheckedPage& read)>;
+    // page's conversion raises. `slot` (below Slots()) is the buffer's: no
+    // two pages of one slot are converted at once, so each slot may have
+    // tools of its own (a link checker).
+    using TConvert =
+        std::function<void(std::size_t index, std::size_t slot, TConvertedPage& page, TCheckedPage& read)>;
 
     // `threads`: how many pages are converted at once, each on a thread of its
     // own; 0 converts each page on the caller's thread when it asks for it.
@@ -72,9 +80,11 @@ public:
     TPagePool(const TPagePool&) = delete;
     TPagePool& operator=(const TPagePool&) = delete;
 
-    // The threads a run uses by default: one for each core beside the run's
-    // own, up to four; none on a single core.
+    // The threads a run uses by default: one for each core, up to four (the
+    // run's own thread mostly waits for the next page); none on a single core.
     static std::size_t DefaultThreads();
+    // The slots a pool of `threads` threads converts its pages in.
+    static std::size_t Slots(std::size_t threads) { return threads ? threads : 1; }
 
     // Waits for the next page of the run and gives it; it stays the caller's
     // until Release. Raises again what its conversion raised beside a file's failure.
@@ -93,8 +103,10 @@ private:
         TPagePool* Pool = nullptr;
         TCheckedPage Read;
         std::size_t Index = 0;  // the page read into it
+        std::size_t Slot = 0;
         bool Free = true;
-        bool Large = false;  // it holds a page larger than kSmallBytes
+        bool Large = false;          // it holds a page larger than kSmallBytes
+        std::size_t LargeBytes = 0;  // counted in FLargeHeld while it does
         void BeforeFilling(std::size_t capacity, bool keeping) override;
     };
     void Work();
@@ -112,6 +124,7 @@ private:
     std::deque<TOutcome> FOutcomes;  // deques: their elements stay where they are
     std::deque<TBuffer> FBuffers;
     TFileStoreBytes FSpare;  // the memory of the last large page, for the next
+    std::size_t FLargeHeld = 0;  // the sizes of the large pages the buffers hold (under FLock)
     std::mutex FLock;
     std::condition_variable FChanged;  // a page converted or released, or the pool stopping
     std::size_t FNextToConvert = 0;    // the next page a thread takes (under FLock)

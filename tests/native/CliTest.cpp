@@ -509,6 +509,10 @@ TEST(LinkCheck, FoldersListedOnceFindingsSorted)
         ReadLinks(text, LeadBytes::None(), links);
         checker.CheckPage(page, links);
     };
+    // A page checked where it was converted, on another thread, has its
+    // folder listed with nothing reported: the run reports it in its turn.
+    EXPECT_EQ(checker.ListingWithoutReport(TFilePath(folder.Path + "/gone/c.html")), nullptr);
+    EXPECT_TRUE(failed.empty());
     check(b, "<a href=\"x/one.html\">\n\n<a href=\"x/two.html\">");
     // Its finding's line is the line of the page before's last one.
     check(a, "\n\n<a href=\"x/three.html\">");

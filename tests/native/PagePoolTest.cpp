@@ -13,22 +13,38 @@ namespace {
 
 constexpr std::size_t kPages = 400;
 
-// Pages of 3 MiB close together among small ones; every 13th page fails.
+// Large pages close together among small ones, two of which fit in the
+// room large pages ahead of the run may take, three not; every 13th page fails.
+constexpr std::size_t kLargePage = TPagePool::kLargeBytes / 2 + (std::size_t{1} << 20);
 bool IsLarge(std::size_t index) { return index % 7 == 3 && index < 120; }
 bool Fails(std::size_t index) { return index % 13 == 5; }
-std::size_t SizeOf(std::size_t index) { return IsLarge(index) ? std::size_t{3} << 20 : 1000 + index * 37 % 5000; }
+std::size_t SizeOf(std::size_t index) { return IsLarge(index) ? kLargePage : 1000 + index * 37 % 5000; }
 
 }  // namespace
 
 // Whatever the threads, the run takes every page in order with its own
-// outcome, and at most one large page is held at a time; the page's bytes
-// are the run's to read only where pages are converted on its thread.
-TEST(PagePool, PagesComeInOrderAndOneLargePageIsHeldAtATime)
+// outcome, and the large pages held at once fit in their room beside the
+// one the run takes next; the page's bytes
+// are the run's to read only where pages are converted on its thread. No two
+// pages of one slot are converted at once (each slot checks its pages with a
+// checker of its own).
+TEST(PagePool, PagesComeInOrderAndLargePagesStayWithinTheirRoom)
 {
     for (const std::size_t threads : {0u, 1u, 3u}) {
         SCOPED_TRACE("threads " + std::to_string(threads));
         std::atomic<int> large{0}, mostLarge{0};
-        TPagePool pool(kPages, threads, [&](std::size_t index, TConvertedPage& page, TCheckedPage& read) {
+        std::atomic<bool> slotBusy[3] = {false, false, false};
+        std::atomic<int> slotsShared{0}, slotsOutside{0};
+        TPagePool pool(kPages, threads, [&](std::size_t index, std::size_t slot, TConvertedPage& page, TCheckedPage& read) {
+            if (slot >= TPagePool::Slots(threads)) {
+                ++slotsOutside;
+                return;
+            }
+            if (slotBusy[slot].exchange(true)) ++slotsShared;
+            struct TLeave {
+                std::atomic<bool>& Busy;
+                ~TLeave() { Busy = false; }
+            } leave{slotBusy[slot]};
             read.Bytes.Reserve(SizeOf(index));
             const bool isLarge = SizeOf(index) > TPagePool::kSmallBytes;
             if (isLarge) mostLarge = std::max(mostLarge.load(), ++large);
@@ -56,7 +72,10 @@ TEST(PagePool, PagesComeInOrderAndOneLargePageIsHeldAtATime)
             }
             pool.Release();
         }
-        EXPECT_EQ(mostLarge, 1);
+        EXPECT_LE(static_cast<std::size_t>(mostLarge.load()) * kLargePage, TPagePool::kLargeBytes + kLargePage);
+        EXPECT_GE(mostLarge, 1);
+        EXPECT_EQ(slotsOutside, 0);
+        EXPECT_EQ(slotsShared, 0);
     }
 }
 
@@ -65,7 +84,7 @@ TEST(PagePool, PagesComeInOrderAndOneLargePageIsHeldAtATime)
 TEST(PagePool, AFaultComesWithItsPage)
 {
     for (const std::size_t threads : {0u, 2u}) {
-        TPagePool pool(50, threads, [](std::size_t index, TConvertedPage& page, TCheckedPage&) {
+        TPagePool pool(50, threads, [](std::size_t index, std::size_t, TConvertedPage& page, TCheckedPage&) {
             if (index == 20) throw std::logic_error("page 20");
             page.Result = FileConversionResult{};
         });
