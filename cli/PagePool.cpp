@@ -85,6 +85,10 @@ void TPagePool::Work()
         hold.lock();
         OutcomeOf(index).Done = true;
         Free(buffer);
+        // The run is woken for the page it waits for alone: a page done
+        // ahead of it would wake it for nothing, and take a core from the
+        // threads that convert.
+        if (index == FTaken) FPageReady.notify_one();
         FChanged.notify_all();
     }
 }
@@ -113,7 +117,7 @@ TConvertedPage& TPagePool::Next()
         outcome.Done = true;  // the buffer is freed on Release: the run may read the page till then
     } else {
         std::unique_lock<std::mutex> hold(FLock);
-        FChanged.wait(hold, [&] { return outcome.Busy && outcome.Done && outcome.Index == FTaken; });
+        FPageReady.wait(hold, [&] { return outcome.Busy && outcome.Done && outcome.Index == FTaken; });
     }
     FHolding = true;
     if (outcome.Page.Fault) std::rethrow_exception(outcome.Page.Fault);

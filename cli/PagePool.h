@@ -126,7 +126,8 @@ private:
     TFileStoreBytes FSpare;  // the memory of the last large page, for the next
     std::size_t FLargeHeld = 0;  // the sizes of the large pages the buffers hold (under FLock)
     std::mutex FLock;
-    std::condition_variable FChanged;  // a page converted or released, or the pool stopping
+    std::condition_variable FChanged;    // for the threads: a page converted or released, or the pool stopping
+    std::condition_variable FPageReady;  // for the run: the page it takes next is converted
     std::size_t FNextToConvert = 0;    // the next page a thread takes (under FLock)
     std::size_t FTaken = 0;            // pages given by Next and released (the run's place)
     bool FHolding = false;             // the run holds the page Next gave last
