@@ -234,6 +234,7 @@ bool TLinkChecker::Ignored(std::string_view name) const
 void TLinkChecker::ForgetFolder()
 {
     FKnown.Clear();
+    FNames.Clear();
     FKept.Clear();
     FKnownMessages.clear();
 }
@@ -343,13 +344,11 @@ void TLinkChecker::CheckLinks(const TFilePath& page, const TListing& listing, co
         // were found to be: the look-up that failed may have been one of them.
         FFindings.AbandonPage();
         FFindingCount = counted;
-        FFirsts.Clear();
         FPageMessages.clear();
         ForgetFolder();
         FKnownListing = nullptr;
         throw;
     }
-    FFirsts.Clear();
     FPageMessages.clear();
 }
 
@@ -383,22 +382,30 @@ void TLinkChecker::LookUp(const TextLink& link, const TListing& listing, TKnownU
         return;
     }
     if (Ignored(target.Name)) return;
-    // The name lies in the URL (kept) or in the scratch (kept too).
-    if (target.Name.data() == FScratch.data())
-        known.Name = FKept.Keep(target.Name);
-    else
-        known.Name = known.Url.substr(static_cast<std::size_t>(target.Name.data() - link.Url.data()),
-                                      target.Name.size());
+    const std::uint64_t hash = FoldedHash(target.Name);
+    bool added = false;
+    TName& name = FNames.FindOrAdd(
+        hash, [&target](const TName& other) { return other.Name == target.Name; },
+        [&]() {
+            // The name lies in the URL (kept) or in the scratch (kept too).
+            TName entry;
+            entry.Name = target.Name.data() == FScratch.data()
+                             ? FKept.Keep(target.Name)
+                             : known.Url.substr(static_cast<std::size_t>(target.Name.data() - link.Url.data()),
+                                                target.Name.size());
+            return entry;
+        },
+        added);
     known.Named = true;
-    known.NameHash = FoldedHash(known.Name);
-    const TFolderListing::TMatch match = listing.Names.Find(known.Name, known.NameHash);
+    known.Name = static_cast<std::uint32_t>(FNames.PlaceOf(name));
+    const TFolderListing::TMatch match = listing.Names.Find(name.Name, hash);
     if (match.Exact) return;
     if (match.Similar)
         Report(FKnownMessages, known.Folder,
-               {Utf8ToShown(known.Name, FShown), " differs in letter case from ",
+               {Utf8ToShown(name.Name, FShown), " differs in letter case from ",
                 Utf8ToShown(*match.Similar, FOtherShown)});
     else
-        Report(FKnownMessages, known.Folder, {"missing ", Utf8ToShown(known.Name, FShown)});
+        Report(FKnownMessages, known.Folder, {"missing ", Utf8ToShown(name.Name, FShown)});
 }
 
 void TLinkChecker::CompareWithPage(std::uint64_t line, TKnownUrl& known)
@@ -406,18 +413,23 @@ void TLinkChecker::CompareWithPage(std::uint64_t line, TKnownUrl& known)
     known.Page = FPage;
     known.OnPage = {.Start = FPageMessages.size(), .Length = 0, .Count = 0};
     if (!known.Named) return;
-    bool added = false;
-    TFirst& first = FFirsts.FindOrAdd(
-        known.NameHash, [&known](const TFirst& other) { return other.Name == known.Name; },
-        [&]() { return TFirst{.Name = known.Name, .Url = known.Url, .Line = line}; }, added);
-    if (added || first.Url == known.Url) return;
+    TName& first = FNames.At(known.Name);
+    if (first.Page != FPage) {
+        // The page's first link of the name.
+        first.Page = FPage;
+        first.Url = known.Url;
+        first.Line = line;
+        first.Path.clear();
+        return;
+    }
+    if (first.Url == known.Url) return;
     if (first.Path.empty()) PathOfLink(first.Url, FCodePage932, first.Path);
     PathOfLink(known.Url, FCodePage932, FPath);
     if (first.Path == FPath) return;
     char number[20];
     const char* end = std::to_chars(number, number + sizeof number, first.Line).ptr;
     Report(FPageMessages, known.OnPage,
-           {Utf8ToShown(known.Name, FShown), " also stands for ", Utf8ToShown(PageNameToUtf8(first.Url, FCodePage932)),
+           {Utf8ToShown(first.Name, FShown), " also stands for ", Utf8ToShown(PageNameToUtf8(first.Url, FCodePage932)),
             " (line ", std::string_view(number, static_cast<std::size_t>(end - number)), ")"});
 }
 

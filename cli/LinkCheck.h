@@ -97,11 +97,14 @@ public:
     };
 
 private:
-    // The first link of a page that became a name.
-    struct TFirst {
+    // A name that URLs of the folder's pages become, and the first link of
+    // the page being checked that became it. Kept with the folder's URLs, so
+    // that each URL finds its name without a look-up on every page.
+    struct TName {
         std::string_view Name;
+        std::uint64_t Page = 0;  // the page whose first link of the name this is (a serial number)
         std::string_view Url;
-        std::uint64_t Line;
+        std::uint64_t Line = 0;
         std::string Path = {};  // PathOfLink(Url), once another link of the name needs it
     };
     // Messages (each ended by a line feed) at [Start, Start + Length) of a string.
@@ -116,8 +119,7 @@ private:
     struct TKnownUrl {
         std::string_view Url;   // in FKept
         bool Named = false;     // a name looked up (not ignored): it takes part in "also stands for"
-        std::string_view Name;  // what it becomes, when Named (in FKept, or in Url)
-        std::uint64_t NameHash = 0;
+        std::uint32_t Name = 0;  // what it becomes, when Named: its place in FNames
         TMessages Folder;  // what the listing says, in FKnownMessages
         // The page that linked it last (a serial number) and what was found
         // of it with the page's other links ("also stands for"), in FPageMessages.
@@ -151,13 +153,12 @@ private:
     std::size_t FPrefixSize = 0;
     std::uint64_t FHeadLine = 0;  // the line FHead holds the number of, and its size
     std::size_t FHeadSize = 0;
-    // The page's links by the name they become.
-    TPageTable<TFirst> FFirsts;
     std::string FPageMessages;
     std::uint64_t FPage = 0;  // the serial number of the page being checked
     // The URLs of the folder's pages, as they have them, while the pages checked are the folder's.
     const TListing* FKnownListing = nullptr;
     TPageTable<TKnownUrl> FKnown;
+    TPageTable<TName> FNames;  // what the URLs of FKnown become
     TTextArena FKept;
     std::string FKnownMessages;
     std::string FShown, FOtherShown;  // scratch for names as messages show them

@@ -45,6 +45,9 @@ public:
     }
 
     std::size_t Size() const { return FEntries.size(); }
+    // An entry by its place, in the order they were added (until Clear).
+    TEntry& At(std::size_t place) { return FEntries[place]; }
+    std::size_t PlaceOf(const TEntry& entry) const { return static_cast<std::size_t>(&entry - FEntries.data()); }
 
     void Clear()
     {
