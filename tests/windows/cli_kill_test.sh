@@ -23,8 +23,11 @@ cmp -s "$dir/old.html" "$dir/new.html" && { echo "the page did not change"; exit
 # moment between the removal of its deletion mark and the rename, and leave it
 # whole beside the old page; that kill did not come while writing.
 # A busy machine may make a kill come late: it goes on until three came while
-# writing, or fifteen were tried.
+# writing, or fifteen were tried. Each waits a little after the file shows, a
+# different while each time: on a quick machine the whole content is written
+# in less than the longest.
 failures=0 seen=0
+waits=(0 0.002 0.005 0.01 0.02)
 for i in $(seq 15); do
   [ "$seen" -ge 3 ] && break
   cp "$dir/old.html" "$dir/page.html"
@@ -34,7 +37,8 @@ for i in $(seq 15); do
   hit=0
   if compgen -G "$dir/hmd*.tmp" >/dev/null; then
     hit=1
-    sleep 0.02
+    wait_s=${waits[i % ${#waits[@]}]}
+    [ "$wait_s" = 0 ] || sleep "$wait_s"
   fi
   kill -KILL "$pid" 2>/dev/null
   wait "$pid" 2>/dev/null
