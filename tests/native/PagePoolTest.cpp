@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "cli/PagePool.h"
 
@@ -16,7 +18,7 @@ constexpr std::size_t kPages = 400;
 // Large pages close together among small ones, two of which fit in the
 // room large pages ahead of the run may take, three not; every 13th page fails.
 constexpr std::size_t kLargePage = TPagePool::kLargeBytes / 2 + (std::size_t{1} << 20);
-bool IsLarge(std::size_t index) { return index % 7 == 3 && index < 120; }
+bool IsLarge(std::size_t index) { return index % 7 == 3 && index < 60; }
 bool Fails(std::size_t index) { return index % 13 == 5; }
 std::size_t SizeOf(std::size_t index) { return IsLarge(index) ? kLargePage : 1000 + index * 37 % 5000; }
 
@@ -50,6 +52,8 @@ TEST(PagePool, PagesComeInOrderAndLargePagesStayWithinTheirRoom)
             if (isLarge) mostLarge = std::max(mostLarge.load(), ++large);
             std::memset(read.Bytes.Data(), 'a' + index % 26, SizeOf(index));
             read.Bytes.SetSize(SizeOf(index));
+            // Held a while, so that the threads after it reach the next large pages meanwhile.
+            if (isLarge) std::this_thread::sleep_for(std::chrono::milliseconds(3));
             if (isLarge) --large;
             if (Fails(index)) {
                 page.Failure = EFileError(EFileError::TKind::OpenRead, std::to_string(index), 2);
