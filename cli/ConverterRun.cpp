@@ -104,9 +104,10 @@ private:
 };
 
 // Pages converted at once on threads of their own: --jobs, else one for each
-// core, up to four (the run's own thread mostly waits for them). --diff prints each page's changed
-// lines as it is converted, so its pages are converted one at a time; so are
-// the pages on Windows, where each is put in place as soon as it is written.
+// core, up to four (the run's own thread mostly waits for them). --diff
+// prints each page's changed lines as it is converted, so its pages are
+// converted one at a time; so are the pages on Windows, where each is put in
+// place as soon as it is written.
 std::size_t ConversionThreads(const CliOptions& options)
 {
 #ifdef _WIN32
