@@ -169,34 +169,18 @@ void TConverterRun::ConvertAll(const std::vector<TFilePath>& files)
     } forget{FWorker, FCheckedAlongside};
 #ifndef _WIN32
     // Else the check runs beside the conversion, in its waits for the disk,
-    // from copies made as the pages are converted.
+    // from copies of the pages converted.
     std::optional<TLinkCheckWorker> worker;
     if (FChecker && !FCheckedAlongside) FWorker = &worker.emplace(*FChecker, order, write);
 #endif
-    TLinkCheckWorker* const check = FWorker;
     // A page's changed lines are printed as it is converted: --diff gives no threads.
     std::optional<DiffPrinter> diff;
     const auto convert = [&](std::size_t index, std::size_t slot, TConvertedPage& page, TCheckedPage& read) {
         if (FOptions.Diff) diff.emplace(files[index].Shown(), FOut, [this] { ClearProgress(); });
         ConvertPage(files[index], page, read, diff ? &*diff : nullptr);
-        if (!page.Result) return;
-        if (FCheckedAlongside)
-            CheckWhereConverted(files[index], index, slot, page, read);
-        else if (check)
-            MakeCheckCopy(*check, index, page, read);
+        if (FCheckedAlongside && page.Result) CheckWhereConverted(files[index], index, slot, page, read);
     };
     TPagePool pool(files.size(), FThreads, convert);
-#ifndef _WIN32
-    // Should the run end early, a page waiting for room among the check's
-    // copies gives up, so that the pool's threads end.
-    struct TStopCopies {
-        TLinkCheckWorker* Worker;
-        ~TStopCopies()
-        {
-            if (Worker) Worker->StopCopies();
-        }
-    } stopCopies{check};
-#endif
     for (std::size_t i = 0; i < files.size(); ++i) {
         ShowProgress(i, files.size());
         Accept(files[i], pool.Next());
@@ -256,23 +240,6 @@ void TConverterRun::CheckWhereConverted(const TFilePath& file, std::size_t index
     }
 }
 
-void TConverterRun::MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
-                                  TCheckedPage& read)
-{
-#ifndef _WIN32
-    try {
-        page.CheckCopy = check.Copy(index, read);
-    } catch (const std::bad_alloc&) {
-        page.CheckFailed = true;
-    }
-#else
-    (void)check;
-    (void)index;
-    (void)page;
-    (void)read;
-#endif
-}
-
 void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
 {
     const std::string& path = file.Shown();
@@ -307,7 +274,7 @@ void TConverterRun::Accept(const TFilePath& file, TConvertedPage& page)
     } catch (const std::bad_alloc&) {
         ReportFailure(path + ": not enough memory to hold the file");
     }
-    if (!checked) PassOver(page);
+    if (!checked) PassOver();
 }
 
 void TConverterRun::CheckPage(const TFilePath& file, const TConvertedPage& page)
@@ -318,20 +285,18 @@ void TConverterRun::CheckPage(const TFilePath& file, const TConvertedPage& page)
     }
 #ifndef _WIN32
     if (FWorker) {
-        FWorker->Check(file, page.Read, page.CheckCopy);  // a folder that can't be listed passes it over
+        FWorker->Check(file, *page.Read);  // a folder that can't be listed passes it over
         return;
     }
 #endif
     FChecker->CheckPage(file, page.Read->Links);
 }
 
-void TConverterRun::PassOver(const TConvertedPage& page)
+void TConverterRun::PassOver()
 {
 #ifndef _WIN32
     // Every page takes its turn with the worker, so that findings keep their order.
-    if (FWorker) FWorker->Skip(page.CheckCopy);
-#else
-    (void)page;
+    if (FWorker) FWorker->Skip();
 #endif
 }
 

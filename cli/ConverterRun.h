@@ -63,13 +63,10 @@ private:
     // with the slot's checker.
     void CheckWhereConverted(const TFilePath& file, std::size_t index, std::size_t slot, TConvertedPage& page,
                              const TCheckedPage& read) const;
-    // On the converting thread: a copy of the page for the check's threads.
-    static void MakeCheckCopy(TLinkCheckWorker& check, std::size_t index, TConvertedPage& page,
-                              TCheckedPage& read);
     // Checks the links of the page converted, or hands them to the worker.
     void CheckPage(const TFilePath& file, const TConvertedPage& page);
     // A page the check did not see (it could not be read): its turn passes.
-    void PassOver(const TConvertedPage& page);
+    void PassOver();
     void WriteOut(std::string_view text);
     void ReportChanged(const TChange& change);
     void ReportFailure(const std::string& text);

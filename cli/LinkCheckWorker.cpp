@@ -58,44 +58,38 @@ TLinkCheckWorker::~TLinkCheckWorker()
     Stop();
 }
 
-TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size, std::size_t index)
+TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size)
 {
     std::unique_lock lock(FLock);
     for (;;) {
-        if (FCopiesStopped) throw std::bad_alloc();
         // A free one that holds the size already, else the largest free one
         // (or a new one while there may be more): a buffer that grows is
         // fresh memory, a fault for every page of it.
         TBuffer* fits = nullptr;
         TBuffer* largest = nullptr;
         std::size_t held = 0;  // bytes of the pages waiting or being checked
-        bool later = false;    // some are of pages not yet handed over
         // Of those, the one let go last: its memory is the likeliest to be in a cache.
         for (TBuffer& buffer : FBuffers) {
             if (buffer.Busy) {
                 held += buffer.Size;
-                later = later || !buffer.Handed;
             } else if (buffer.Page.Bytes.Capacity() >= size) {
                 if (!fits || buffer.LetGo > fits->LetGo) fits = &buffer;
             } else if (!largest || buffer.Page.Bytes.Capacity() > largest->Page.Bytes.Capacity()) {
                 largest = &buffer;
             }
         }
-        // The run waits for its next page: the room later pages hold is not
-        // let go before it (the lanes free what they hold by themselves).
-        const bool next = index == FNext && later;
+        // Every page held is with a lane, which lets it go by itself.
         TBuffer* chosen = nullptr;
-        if (held == 0 || held + size <= kHeldBytes || next) {
+        if (held == 0 || held + size <= kHeldBytes) {
             if (fits)
                 chosen = fits;
-            else if (FBuffers.size() < kBuffers || (next && !largest))
+            else if (FBuffers.size() < kBuffers)
                 chosen = &FBuffers.emplace_back();
             else
                 chosen = largest;
         }
         if (chosen) {
             chosen->Busy = true;
-            chosen->Handed = false;
             chosen->Size = size;
             return *chosen;
         }
@@ -103,37 +97,22 @@ TLinkCheckWorker::TBuffer& TLinkCheckWorker::FreeBuffer(std::size_t size, std::s
     }
 }
 
-void TLinkCheckWorker::StopCopies()
-{
-    {
-        const std::lock_guard lock(FLock);
-        FCopiesStopped = true;
-    }
-    FChanged.notify_all();
-}
-
 void TLinkCheckWorker::Let(TBuffer& buffer)
 {
     buffer.LetGo = ++FLetGo;
     buffer.Busy = false;
-    buffer.Handed = false;
     buffer.Size = 0;
 }
 
-TCheckCopy* TLinkCheckWorker::Copy(std::size_t index, TCheckedPage& read)
+TLinkCheckWorker::TBuffer& TLinkCheckWorker::MakeCopy(TCheckedPage& read)
 {
-    return MakeCopy(index, read, &read);
-}
-
-TCheckCopy* TLinkCheckWorker::MakeCopy(std::size_t index, const TCheckedPage& read, TCheckedPage* taken)
-{
-    TBuffer& buffer = FreeBuffer(read.Bytes.View().size(), index);
+    TBuffer& buffer = FreeBuffer(read.Bytes.View().size());
     try {
-        if (taken && read.Bytes.View().size() >= kTakenBytes) {
+        if (read.Bytes.View().size() >= kTakenBytes) {
             // The page's memory changes hands instead: fresh memory for a
             // copy costs more than the copy (about 1 ms a MiB here).
-            std::swap(buffer.Page.Bytes, taken->Bytes);
-            buffer.Page.Links.CopyFrom(taken->Links, buffer.Page.Bytes.View());
+            std::swap(buffer.Page.Bytes, read.Bytes);
+            buffer.Page.Links.CopyFrom(read.Links, buffer.Page.Bytes.View());
         } else {
             CopyCheckedPage(read, buffer.Page);
         }
@@ -145,7 +124,7 @@ TCheckCopy* TLinkCheckWorker::MakeCopy(std::size_t index, const TCheckedPage& re
         FChanged.notify_all();
         throw;
     }
-    return &buffer;
+    return buffer;
 }
 
 TLinkCheckWorker::TLane& TLinkCheckWorker::LaneFor(const TLinkChecker::TListing* listing)
@@ -163,15 +142,14 @@ TLinkCheckWorker::TLane& TLinkCheckWorker::LaneFor(const TLinkChecker::TListing*
     return *best;
 }
 
-bool TLinkCheckWorker::Check(const TFilePath& page, const TCheckedPage* read, TCheckCopy* copy)
+bool TLinkCheckWorker::Check(const TFilePath& page, TCheckedPage& read)
 {
     const TLinkChecker::TListing* listing = FChecker.ListingFor(page);
     if (!listing) {
-        Skip(copy);
+        Skip();
         return false;
     }
-    const std::size_t index = FNext;  // only the run's thread moves it
-    const TCheckedPage& links = copy ? copy->Page : *read;
+    const std::size_t index = FNext;  // taken once the page is handed over (a copy may fail)
     TLane* lane = nullptr;
     bool here = false;
     {
@@ -181,48 +159,27 @@ bool TLinkCheckWorker::Check(const TFilePath& page, const TCheckedPage* read, TC
         // it would cost more than the check (a site has many pages of a few
         // lines). With no page waiting and none being checked, the lane's
         // thread touches nothing of its checker's until the next is pushed.
-        here = links.Links.Count() <= kCheckedHereLinks && !lane->Working && lane->Jobs.empty();
-        if (here) {
-            FNext = index + 1;
-            if (copy) copy->Handed = true;
-        }
+        here = read.Links.Count() <= kCheckedHereLinks && !lane->Working && lane->Jobs.empty();
     }
     if (here) {
-        FChanged.notify_all();
-        Process(*lane, {.Page = page, .Listing = listing, .Read = &links, .Held = nullptr, .Index = index, .Last = false});
-        if (copy) {
-            {
-                const std::lock_guard lock(FLock);
-                Let(*copy);
-            }
-            FChanged.notify_all();
-        }
+        FNext = index + 1;
+        Process(*lane, {.Page = page, .Listing = listing, .Read = &read, .Held = nullptr, .Index = index, .Last = false});
         return true;
     }
-    if (!copy) copy = MakeCopy(index, *read, nullptr);  // may raise: the page's turn is then passed over
-    const std::size_t size = copy->Size;
+    TBuffer& copy = MakeCopy(read);  // may raise: the page's turn is then passed over
     {
         const std::lock_guard lock(FLock);
-        copy->Handed = true;
-        lane->Held += size;
-        lane->Jobs.push_back({.Page = page, .Listing = listing, .Read = &copy->Page, .Held = copy, .Index = index, .Last = false});
-        FNext = index + 1;
+        lane->Held += copy.Size;
+        lane->Jobs.push_back({.Page = page, .Listing = listing, .Read = &copy.Page, .Held = &copy, .Index = index, .Last = false});
     }
-    FChanged.notify_all();
+    FNext = index + 1;
     lane->Wake.notify_one();
     return true;
 }
 
-void TLinkCheckWorker::Skip(TCheckCopy* copy)
+void TLinkCheckWorker::Skip()
 {
-    std::size_t index = 0;
-    {
-        const std::lock_guard lock(FLock);
-        if (copy) Let(*copy);
-        index = FNext++;
-    }
-    FChanged.notify_all();
-    Done(index, std::string());
+    Done(FNext++, std::string());
 }
 
 void TLinkCheckWorker::Stop()

@@ -27,8 +27,6 @@
 #include "cli/LinkCheck.h"
 #include "cli/LinkRead.h"
 
-struct TCheckCopy;
-
 class TLinkCheckWorker {
 public:
     // After each page, the findings `order` allows go to `write`. `lanes`:
@@ -44,30 +42,29 @@ public:
     // which runs on up to four); one on a single core.
     static std::size_t DefaultLanes();
 
-    // On any thread: a copy of `read` (the page at `index` of the run) for
-    // the check; a large page's memory is taken instead, and `read` gets
-    // other memory (its bytes are gone). The copies made and not yet checked
-    // hold at most 16 MiB: a copy waits for room, but not the one for the
-    // run's next page when later pages hold the room. Raises std::bad_alloc.
-    TCheckCopy* Copy(std::size_t index, TCheckedPage& read);
-    // On the run's thread, in the run's order: the next page of the run, read
-    // into `read` with its links, is checked here (when it is small and the
-    // lane it goes to is idle) or there, from `copy` when one was made for it
-    // (else from a copy made now). False (and nothing checked) when its
-    // folder can't be listed. The copy is the worker's again either way.
-    bool Check(const TFilePath& page, const TCheckedPage* read, TCheckCopy* copy);
-    // The next page of the run is not checked (it could not be read); its
-    // copy, if one was made, is the worker's again.
-    void Skip(TCheckCopy* copy = nullptr);
-    // Copies waiting for room give up (std::bad_alloc), and so does every
-    // later one: the run ends without taking its pages.
-    void StopCopies();
+    // The next page of the run, read into `read` with its links, is checked:
+    // here, when it is small and the lane it goes to is idle, or else there,
+    // from a copy (`read` takes the next page meanwhile; a large page's memory
+    // goes to the check instead, and `read` gets other memory). The copies
+    // not yet checked hold at most 16 MiB: a copy waits for room. False (and
+    // nothing checked) when its folder can't be listed. Raises std::bad_alloc
+    // when there is no memory for the copy (the page's turn is then the
+    // caller's to pass over).
+    bool Check(const TFilePath& page, TCheckedPage& read);
+    // The next page of the run is not checked (it could not be read).
+    void Skip();
     // Waits until every page handed over is checked. Returns the pages that
     // could not be checked for want of memory, in the run's order.
     std::vector<std::string> Finish();
 
 private:
-    using TBuffer = TCheckCopy;
+    // A copy of a page for a lane.
+    struct TBuffer {
+        TCheckedPage Page;
+        std::size_t Size = 0;     // of the page it holds, while it is held
+        bool Busy = false;        // held by a page handed over
+        std::uint64_t LetGo = 0;  // when it was last let go, counted in copies let go
+    };
     struct TJob {
         TFilePath Page;
         const TLinkChecker::TListing* Listing;
@@ -85,13 +82,13 @@ private:
         std::condition_variable Wake;
         std::thread Thread;
     };
-    // A buffer that no page holds, for the page at `index` of `size` bytes,
-    // once there is room for it; it is held from then on.
-    TBuffer& FreeBuffer(std::size_t size, std::size_t index);
+    // A buffer that no page holds, for a page of `size` bytes, once there is
+    // room for it; it is held from then on.
+    TBuffer& FreeBuffer(std::size_t size);
     // The buffer takes another page (under FLock).
     void Let(TBuffer& buffer);
-    // Copy, taking `taken`'s memory for a large page when given.
-    TCheckCopy* MakeCopy(std::size_t index, const TCheckedPage& read, TCheckedPage* taken);
+    // A held buffer with `read`'s page, copied, or taken for a large page.
+    TBuffer& MakeCopy(TCheckedPage& read);
     // The lane for a page of the folder `listing`.
     TLane& LaneFor(const TLinkChecker::TListing* listing);
     // Checks a page on the lane's checker (on the lane's thread, or on the
@@ -107,22 +104,12 @@ private:
     TFindingsOrder& FOrder;
     const TFindingsStore::TWrite FWrite;
     std::deque<TBuffer> FBuffers;  // a deque: a buffer stays where it is as the next is made
-    std::mutex FLock;              // FBuffers' state, the lanes' jobs and counts, FNext
-    std::condition_variable FChanged;  // a lane finished a page, or the run took its next
+    std::mutex FLock;              // FBuffers' state, and the lanes' jobs and counts
+    std::condition_variable FChanged;  // a lane finished a page
     std::deque<TLane> FLanes;
     std::size_t FNext = 0;  // the run's place: pages handed over or skipped
     std::mutex FOrderLock;  // FOrder, and the findings written early
     std::vector<std::pair<std::size_t, std::string>> FOutOfMemory;  // by the pages' places (under FLock)
     bool FFinished = false;
-    bool FCopiesStopped = false;  // under FLock
     std::uint64_t FLetGo = 0;     // copies let go (under FLock)
-};
-
-// A copy of a page read, made for the check by TLinkCheckWorker::Copy.
-struct TCheckCopy {
-    TCheckedPage Page;
-    std::size_t Size = 0;   // of the page it holds, while it is held
-    bool Busy = false;      // held by a page
-    bool Handed = false;    // its page is handed to a lane (or checked)
-    std::uint64_t LetGo = 0;  // when it was last let go, counted in copies let go
 };

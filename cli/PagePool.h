@@ -3,9 +3,9 @@
 // place and checks comes in the same order as from one thread.
 //
 // A page's outcome (its result or failure, its new content waiting for the
-// run's batch, its copy for the check) is small and waits for the run in a
-// ring of outcomes, so that the threads can go on well ahead of a page that
-// takes long (a page of 12 MiB). The page's bytes are read into a buffer of
+// run's batch) is small and waits for the run in a ring of outcomes, so that
+// the threads can go on well ahead of a page that takes long (a page of 12
+// MiB). The page's bytes are read into a buffer of
 // the pool's, which takes the thread's next page once the page is converted.
 //
 // Memory stays bounded over all threads: buffers hold pages larger than
@@ -30,8 +30,6 @@
 #include "conversion/FileError.h"
 #include "conversion/FileStore.h"
 
-struct TCheckCopy;
-
 // One page of the run, as a converting thread left it.
 struct TConvertedPage {
     std::optional<FileConversionResult> Result;  // none: the page failed
@@ -41,20 +39,18 @@ struct TConvertedPage {
     TFileStoreBatch Deferred;      // its new content, until the run's batch takes it
     // Its bytes as read and the links it read, while the run holds the page:
     // only where the pages are converted on the run's thread.
-    const TCheckedPage* Read = nullptr;
-    TCheckCopy* CheckCopy = nullptr;  // its copy for the link check, if one was made
-    bool CheckFailed = false;         // no memory for that copy, or for its check where it was converted
-    bool CheckUnlisted = false;       // checked where it was converted: its folder can't be listed
+    TCheckedPage* Read = nullptr;
+    bool CheckFailed = false;    // checked where it was converted: no memory for the check
+    bool CheckUnlisted = false;  // checked where it was converted: its folder can't be listed
 
     // Forgets the page before, for the next one (its new content went to a batch or was removed).
-    void Begin(const TCheckedPage* read)
+    void Begin(TCheckedPage* read)
     {
         Result.reset();
         Failure.reset();
         OutOfMemory = false;
         Fault = nullptr;
         Read = read;
-        CheckCopy = nullptr;
         CheckFailed = false;
         CheckUnlisted = false;
     }

@@ -616,9 +616,7 @@ TEST(LinkCheckWorker, LanesGiveTheFindingsOfOneChecker)
                         worker.Skip();
                         continue;
                     }
-                    // Every other page comes with its copy made first, as a converting thread makes it.
-                    TCheckCopy* copy = i % 2 ? worker.Copy(i, page) : nullptr;
-                    worker.Check(pages[i], &page, copy);
+                    worker.Check(pages[i], page);
                 }
                 EXPECT_TRUE(worker.Finish().empty());
             }
