@@ -48,7 +48,14 @@ tr -d '\r' <"$dir/out" | grep -aq '^3 files read, 2 changed, 0 failed' || { echo
 cdrive=$WINEPREFIX/drive_c/hrefmend-cli-test
 rm -rf "$cdrive"; mkdir "$cdrive"; trap 'rm -rf "$dir" "$cdrive"' EXIT
 printf '<a href="d/x.html">\n' > "$cdrive/c.html"; printf '<a href="d/y.html">\n' > "$cdrive/d.htm"
-"$HREFMEND_WINE" cmd /c "cd /d C:\\hrefmend-cli-test & cd /d $(windows_path "$dir/rel") & $(windows_path "$exe") C: C:d.htm" >"$dir/out" 2>&1
+# Under 64-bit Wine the converter started by cmd /c once sat waiting on the
+# Wine server, its pages not yet touched (seen once in many runs): one more
+# try then, rather than ctest's ten-minute timeout.
+for attempt in 1 2; do
+  timeout 120 "$HREFMEND_WINE" cmd /c "cd /d C:\\hrefmend-cli-test & cd /d $(windows_path "$dir/rel") & $(windows_path "$exe") C: C:d.htm" >"$dir/out" 2>&1
+  [ $? -ne 124 ] && break
+  echo "note: cmd /c did not end within 120 s (attempt $attempt)"
+done
 check "C: is drive C's current folder" cmp -s "$cdrive/c.html" <(printf '<a href="x.html">\r\n')
 check "C:d.htm is a page in drive C's current folder" cmp -s "$cdrive/d.htm" <(printf '<a href="y.html">\r\n')
 check "nothing is left in the process's folder" test "$(find "$dir/rel" -name 'hmd*' | wc -l)" -eq 0
