@@ -454,6 +454,11 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
         {"<img src=\"img/a.gif\">\n<a href=\"page.html\"><img src=\"../img/a.gif\">",
          {"2: a.gif also stands for img/a.gif (line 1)"}},
         {"<img src=\"img/a.gif\">\n<img src=\"./img/a.gif#x\">\n<img src=\"img/x/../a.gif\">", {}},
+        // The first link's line, when later lines were numbered for findings of their own.
+        {"<img src=\"img/a.gif\">\n<a href=\"x/gone.html\">\n\n<img src=\"../img/a.gif\">",
+         {"2: missing gone.html", "4: a.gif also stands for img/a.gif (line 1)"}},
+        {"<img src=\"img/a.gif\">\r\n<a href=\"x/gone.html\">\r\r\n<img src=\"../img/a.gif\">",
+         {"2: missing gone.html", "4: a.gif also stands for img/a.gif (line 1)"}},
         // A URL linked again is reported again, each time as the first time.
         {"<img src=\"img/a.gif\"><a href=\"up/gone.html\">\n<img src=\"../img/a.gif\">\n"
          "<img src=\"../img/a.gif\"><a href=\"up/gone.html\"><body background=\"img/logo.gif\">\n"
