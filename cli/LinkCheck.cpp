@@ -150,6 +150,27 @@ void ResolvePath(std::string_view path, std::string& resolved)
     }
 }
 
+// `part` added to `text` with each control character (below 0x20, and DEL)
+// percent-encoded. A page's names may hold them (a "%0A" decoded, an escape
+// sequence typed into a URL): so shown, each finding stays one line, and
+// nothing a page holds reaches a terminal as a control. No byte of a
+// double-byte character in code page 932 or UTF-8 is one.
+void AppendWithoutControls(std::string& text, std::string_view part)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(part[i]);
+        if (byte >= 0x20 && byte != 0x7F) continue;
+        text.append(part.substr(from, i - from));
+        text += '%';
+        text += kHex[byte >> 4];
+        text += kHex[byte & 15];
+        from = i + 1;
+    }
+    text.append(part.substr(from));
+}
+
 }  // namespace
 
 TLinkTarget TargetOfLink(std::string_view url, std::string_view newUrl, bool codePage932, std::string& scratch)
@@ -243,7 +264,7 @@ void TLinkChecker::Report(std::string& text, TMessages& messages, std::initializ
 {
     // Kept, not yet written: the URL's findings are written from here at
     // each line that links it, the first one too.
-    for (const std::string_view part : parts) text += part;
+    for (const std::string_view part : parts) AppendWithoutControls(text, part);
     text += '\n';
     messages.Length = text.size() - messages.Start;
     ++messages.Count;

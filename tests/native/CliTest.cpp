@@ -489,6 +489,12 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
         {"<a href=\"d/\x93\xfa.html\">", {"1: missing 日.html"}},
         {"<a href=\"d/%ED%95%9C.html\">", {"1: missing 한.html"}},
         {"<a href=\"\x93\xfa/\">", {"1: 日/ becomes an empty link"}},
+        // Control characters from a page, decoded or typed, are shown
+        // percent-encoded: a finding stays one line, and no escape sequence
+        // from a page reaches a terminal.
+        {"<a href=\"d/a%0Ab.html\">", {"1: missing a%0Ab.html"}},
+        {"<a href=\"d/x%0D%0A\x1b[31mred%7F.html\">", {"1: missing x%0D%0A%1B[31mred%7F.html"}},
+        {"<a href=\"http://e.com/\x1b]0;t\x07/\">", {"1: http://e.com/%1B]0;t%07/ becomes an empty link"}},
         // "=" in a double-byte character's second byte is no keyword's end.
         {"<p>\x83href=\"d/\x83\x3d\"x/none.html\">", {}},
     };
