@@ -93,6 +93,9 @@ bool HasOtherScheme(std::string_view url)
         return bytes;
     }();
     if (url.empty() || kSchemeBytes[static_cast<unsigned char>(url[0])] != 1) return false;
+    // Most names that start with a letter hold no ":" at all (a page's bare
+    // names among them), and a search for it is quicker than the walk.
+    if (std::memchr(url.data(), ':', url.size()) == nullptr) return false;
     std::size_t i = 1;
     while (i < url.size() && kSchemeBytes[static_cast<unsigned char>(url[i])] != 0) ++i;
     if (i < 2 || i >= url.size() || url[i] != ':') return false;
@@ -111,12 +114,23 @@ std::size_t NameEnd(std::string_view url, bool& plain)
         const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
         return ((x - kOnes) & ~x & kHigh) != 0;
     };
-    std::size_t end = 0;
-    for (std::uint64_t word; end + 8 <= url.size(); end += 8) {
-        std::memcpy(&word, url.data() + end, 8);
-        if ((word & kHigh) != 0 || holds(word, '?') || holds(word, '#') || holds(word, '%')) break;
-    }
+    const auto clean = [&holds](std::uint64_t word) {
+        return (word & kHigh) == 0 && !holds(word, '?') && !holds(word, '#') && !holds(word, '%');
+    };
     plain = true;
+    std::size_t end = 0;
+    std::uint64_t word;
+    for (; end + 8 <= url.size(); end += 8) {
+        std::memcpy(&word, url.data() + end, 8);
+        if (!clean(word)) break;
+    }
+    // When every whole word was clean, the bytes left are read as the last
+    // eight of the name, over bytes seen clean already: most names end so,
+    // with no walk byte by byte.
+    if (end + 8 > url.size() && end < url.size() && url.size() >= 8) {
+        std::memcpy(&word, url.data() + url.size() - 8, 8);
+        if (clean(word)) return url.size();
+    }
     for (; end < url.size() && url[end] != '?' && url[end] != '#'; ++end)
         plain &= static_cast<unsigned char>(url[end]) < 0x80 && url[end] != '%';
     return end;
@@ -150,25 +164,43 @@ void ResolvePath(std::string_view path, std::string& resolved)
     }
 }
 
-// `part` added to `text` with each control character (below 0x20, and DEL)
-// percent-encoded. A page's names may hold them (a "%0A" decoded, an escape
-// sequence typed into a URL): so shown, each finding stays one line, and
-// nothing a page holds reaches a terminal as a control. No byte of a
-// double-byte character in code page 932 or UTF-8 is one.
+// Where the first control character (below 0x20, or DEL) of `text` lies at
+// or after `from`, or its size. Eight bytes at a time while none is one: a
+// byte below 0x20 borrows in `word - 0x20...` with its high bit clear, and
+// DEL is a zero after `^ 0x7F...`; a word with either is looked at byte by byte.
+std::size_t FirstControl(std::string_view text, std::size_t from)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    std::size_t at = from;
+    for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
+        std::memcpy(&word, text.data() + at, 8);
+        const std::uint64_t del = word ^ (kOnes * 0x7F);
+        if ((((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHigh) break;
+    }
+    for (; at < text.size(); ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x20 || byte == 0x7F) return at;
+    }
+    return at;
+}
+
+// `part` added to `text` with each control character percent-encoded. A
+// page's names may hold them (a "%0A" decoded, an escape sequence typed into
+// a URL): so shown, each finding stays one line, and nothing a page holds
+// reaches a terminal as a control. No byte of a double-byte character in
+// code page 932 or UTF-8 is one.
 void AppendWithoutControls(std::string& text, std::string_view part)
 {
     static constexpr char kHex[] = "0123456789ABCDEF";
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < part.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(part[i]);
-        if (byte >= 0x20 && byte != 0x7F) continue;
-        text.append(part.substr(from, i - from));
-        text += '%';
-        text += kHex[byte >> 4];
-        text += kHex[byte & 15];
-        from = i + 1;
+    for (std::size_t from = 0;;) {
+        const std::size_t control = FirstControl(part, from);
+        text.append(part.data() + from, control - from);
+        if (control == part.size()) return;
+        const auto byte = static_cast<unsigned char>(part[control]);
+        const char encoded[3] = {'%', kHex[byte >> 4], kHex[byte & 15]};
+        text.append(encoded, 3);
+        from = control + 1;
     }
-    text.append(part.substr(from));
 }
 
 }  // namespace

@@ -60,6 +60,9 @@ std::vector<std::string> FindingsOf(const std::string& text, const std::string& 
             number = number * 10 + static_cast<std::size_t>(rest[digits++] - '0');
         if (digits == 0 || number == 0 || number > lines) std::abort();
         if (rest.substr(digits, 2) != ": " || rest.size() == digits + 2) std::abort();
+        // Control characters are shown percent-encoded.
+        for (const char c : line)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) std::abort();
         findings.emplace_back(rest);
     }
     return findings;
@@ -92,6 +95,16 @@ void Check(std::string_view text, bool codePage932)
     std::string scratch, path;
     const TLinkTarget target = TargetOfLink(text, text, codePage932, scratch);
     if (target.Kind == TLinkTarget::TKind::File && target.Name.empty()) std::abort();
+    // The name's end and whether it is plain ASCII, byte by byte, against
+    // the search eight bytes at a time: a plain name is the URL's own bytes.
+    std::size_t end = 0;
+    bool plain = true;
+    for (; end < text.size() && text[end] != '?' && text[end] != '#'; ++end)
+        plain &= static_cast<unsigned char>(text[end]) < 0x80 && text[end] != '%';
+    if (target.Kind == TLinkTarget::TKind::Emptied && end != 0) std::abort();
+    if (target.Kind == TLinkTarget::TKind::File &&
+        (plain ? target.Name.data() != text.data() || target.Name.size() != end : target.Name.data() != scratch.data()))
+        std::abort();
     PathOfLink(text, codePage932, path);
     (void)MatchesNamePattern(text.substr(0, 16), text);
 }

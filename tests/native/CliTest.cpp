@@ -432,6 +432,11 @@ TEST(LinkCheck, LinksLookedUpAsTheNamesTheyBecome)
         {"<a href=\"C:/site/page.html\">", {}},  // a drive, not a scheme
         {"<a href=\"sub\">", {}},                // a folder is there too
         {"<a href=\"docs/my%20page.html\">", {}},
+        // A name's query, percent sign or double-byte character in its last
+        // bytes, after eight plain ones.
+        {"<a href=\"x/abcdefghijkl?q\">", {"1: missing abcdefghijkl"}},
+        {"<a href=\"x/abcdefgh%2Egif\">", {"1: missing abcdefgh.gif"}},
+        {"<a href=\"d/abcdefgh\x93\xfa.html\">", {"1: missing abcdefgh日.html"}},
         {"<a href=\"x/nothere.html\">", {"1: missing nothere.html"}},
         {"<a href=\"x/my%2fpage.html\">", {"1: missing my/page.html"}},
         {"<img src=\"img/logo.gif\">", {"1: logo.gif differs in letter case from Logo.GIF"}},
