@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/LargePages.h"
+
 template <typename TEntry>
 class TPageTable {
 public:
@@ -78,10 +80,12 @@ private:
         }
     }
 
-    std::vector<TEntry> FEntries;
-    std::vector<std::uint64_t> FHashes;  // of each entry, to place it when the table grows
-    std::vector<std::size_t> FSlotOf;    // each entry's slot
-    std::vector<TSlot> FSlots;
+    template <typename T>
+    using TList = std::vector<T, TLargePageAllocator<T>>;
+    TList<TEntry> FEntries;
+    TList<std::uint64_t> FHashes;  // of each entry, to place it when the table grows
+    TList<std::size_t> FSlotOf;    // each entry's slot
+    TList<TSlot> FSlots;
 };
 
 // Text kept for a table's entries, in blocks that never move: a view of what

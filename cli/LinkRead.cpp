@@ -6,42 +6,15 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace {
 
 // Room for a link every this many bytes is made at once (the benchmark's
 // pages have one every 160 bytes), so that the list of a large page does not
 // grow by copying, each fresh page touched a fault; memory never touched
-// costs nothing. A denser page grows the list as it must.
+// costs nothing, and a large list lies in 2 MiB pages (TLargePageAllocator).
+// A denser page grows the list as it must.
 constexpr std::size_t kBytesALink = 32;
-
-// A large list is asked for in 2 MiB pages, as the page buffer is: the links
-// of a 12 MiB page would otherwise fault about 900 times.
-void AskForLargePages(void* data, std::size_t bytes)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t kLargePage = std::uintptr_t{1} << 21;
-    if (bytes < 2 * kLargePage) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t first = (start + kLargePage - 1) & ~(kLargePage - 1);
-    const std::uintptr_t last = (start + bytes) & ~(kLargePage - 1);
-    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
-}
-
-template <typename TList>
-void MakeRoom(TList& list, std::size_t count)
-{
-    const std::size_t capacity = list.capacity();
-    list.reserve(count);
-    if (list.capacity() != capacity) AskForLargePages(list.data(), list.capacity() * sizeof(list[0]));
-}
 
 // memcpy, with the bytes written past the cache where the machine can.
 void CopyPastCache(char* to, const char* from, std::size_t size)
@@ -78,7 +51,7 @@ void TPageLinks::Begin(std::string_view text)
     FMade = false;
     FRecords.clear();
     FCopies.clear();
-    MakeRoom(FRecords, text.size() / kBytesALink);
+    FRecords.reserve(text.size() / kBytesALink);
 }
 
 void TPageLinks::Link(const TextLink& link)
@@ -104,7 +77,7 @@ const std::vector<TextLink>& TPageLinks::Links()
 {
     if (FMade) return FLinks;
     FLinks.clear();
-    MakeRoom(FLinks, FRecords.size());
+    FLinks.reserve(FRecords.size());
     ForEach([this](const TextLink& link) { FLinks.push_back(link); });
     FMade = true;
     return FLinks;
@@ -116,7 +89,7 @@ void TPageLinks::CopyFrom(const TPageLinks& other, std::string_view text)
     FMade = false;
     FCopies = other.FCopies;
     FRecords.clear();
-    MakeRoom(FRecords, other.FRecords.size());
+    FRecords.reserve(other.FRecords.size());
     FRecords.resize(other.FRecords.size());
     CopyPastCache(reinterpret_cast<char*>(FRecords.data()), reinterpret_cast<const char*>(other.FRecords.data()),
                   other.FRecords.size() * sizeof(TRecord));

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/LargePages.h"
 #include "conversion/FileStore.h"
 #include "conversion/LineModel.h"
 
@@ -74,7 +75,7 @@ private:
 
     // Makes a new element without zeroing it: CopyFrom writes the records itself.
     template <typename T>
-    struct TUnzeroed : std::allocator<T> {
+    struct TUnzeroed : TLargePageAllocator<T> {
         template <typename U>
         struct rebind {
             using other = TUnzeroed<U>;

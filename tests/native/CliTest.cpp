@@ -14,6 +14,7 @@
 #include "cli/FileIdentity.h"
 #include "cli/FileWalk.h"
 #include "cli/FullPath.h"
+#include "cli/LargePages.h"
 #include "cli/LinkCheck.h"
 #include "cli/LinkCheckWorker.h"
 #include "cli/LinkRead.h"
@@ -373,6 +374,23 @@ TEST(LinkRead, LinksAsTheRuleReadsThem)
                             std::string(link.NewUrl));
         EXPECT_EQ(links, c.Links) << c.Text;
     }
+}
+
+// The check's long lists: a list keeps its values as it grows from the heap
+// into a mapping of its own, which starts on a 2 MiB boundary (where the
+// system gives 2 MiB pages, only there).
+TEST(LinkCheck, LongListsGrowIntoLargePages)
+{
+    std::vector<std::uint64_t, TLargePageAllocator<std::uint64_t>> list;
+    for (std::uint64_t i = 0; i < (std::uint64_t{1} << 18); ++i) list.push_back(i * 3);
+    for (std::uint64_t i = 0; i < list.size(); ++i) ASSERT_EQ(list[i], i * 3);
+#ifdef __linux__
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(list.data()) % (std::uintptr_t{1} << 21), 0u);
+#endif
+    list.clear();
+    list.shrink_to_fit();
+    list.push_back(7);
+    EXPECT_EQ(list.front(), 7u);
 }
 
 TEST(LinkCheck, NamePatterns)
