@@ -1,9 +1,9 @@
 // Memory for the link check's long lists (a page's links, a folder's URLs and
 // names), in 2 MiB pages where the system has them. Each 4 KiB of fresh
 // memory touched is a fault, and under a hypervisor a dear one (about 9 µs
-// here, against 0.3 µs for each 4 KiB of a 2 MiB page): the lists of a run
-// that reports every link of the benchmark's pages faulted some 1,900 times.
-// Small lists come from the usual heap.
+// here, against 0.3 µs for each 4 KiB of a 2 MiB page): a run reporting every
+// link of the benchmark's no-change pages faulted 2,250 times with these lists
+// on the heap, 1,050 times with them here. Small lists stay on the heap.
 #pragma once
 
 #include <cstddef>
