@@ -104,18 +104,23 @@ bool HasOtherScheme(std::string_view url)
            !EqualFolded(scheme, "file");
 }
 
+// Eight bytes of text in one word, searched all at once.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+
+// Whether a byte of `word` is `c`: that byte alone is zero after the XOR.
+bool WordHolds(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t x = word ^ (kOnes * c);
+    return ((x - kOnes) & ~x & kHigh) != 0;
+}
+
 // Where a name ends (its query or fragment, or its end), and whether it is
 // plain ASCII without percent-encoding, its own UTF-8 as it is. Eight bytes
 // at a time while none of them is "?", "#", "%" or above 0x7F.
 std::size_t NameEnd(std::string_view url, bool& plain)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
-    const auto holds = [](std::uint64_t word, char c) {
-        const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(c));
-        return ((x - kOnes) & ~x & kHigh) != 0;
-    };
-    const auto clean = [&holds](std::uint64_t word) {
-        return (word & kHigh) == 0 && !holds(word, '?') && !holds(word, '#') && !holds(word, '%');
+    const auto clean = [](std::uint64_t word) {
+        return (word & kHigh) == 0 && !WordHolds(word, '?') && !WordHolds(word, '#') && !WordHolds(word, '%');
     };
     plain = true;
     std::size_t end = 0;
@@ -166,16 +171,14 @@ void ResolvePath(std::string_view path, std::string& resolved)
 
 // Where the first control character (below 0x20, or DEL) of `text` lies at
 // or after `from`, or its size. Eight bytes at a time while none is one: a
-// byte below 0x20 borrows in `word - 0x20...` with its high bit clear, and
-// DEL is a zero after `^ 0x7F...`; a word with either is looked at byte by byte.
+// byte below 0x20 borrows in `word - 0x20...` with its high bit clear; a word
+// with one is looked at byte by byte.
 std::size_t FirstControl(std::string_view text, std::size_t from)
 {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
     std::size_t at = from;
     for (std::uint64_t word; at + 8 <= text.size(); at += 8) {
         std::memcpy(&word, text.data() + at, 8);
-        const std::uint64_t del = word ^ (kOnes * 0x7F);
-        if ((((word - kOnes * 0x20) & ~word) | ((del - kOnes) & ~del)) & kHigh) break;
+        if (((word - kOnes * 0x20) & ~word & kHigh) != 0 || WordHolds(word, 0x7F)) break;
     }
     for (; at < text.size(); ++at) {
         const auto byte = static_cast<unsigned char>(text[at]);

@@ -89,7 +89,6 @@ void TPageLinks::CopyFrom(const TPageLinks& other, std::string_view text)
     FMade = false;
     FCopies = other.FCopies;
     FRecords.clear();
-    FRecords.reserve(other.FRecords.size());
     FRecords.resize(other.FRecords.size());
     CopyPastCache(reinterpret_cast<char*>(FRecords.data()), reinterpret_cast<const char*>(other.FRecords.data()),
                   other.FRecords.size() * sizeof(TRecord));
